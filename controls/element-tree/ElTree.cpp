@@ -251,6 +251,7 @@ void TCustomElTree::EndOfUpdate() {
   FInUpdateEnd = true;
   if (FFilteredVisibility) FixFilteredSelection();
   if (FAutoLineHeight) ApplyLineHeight(DefineLineHeight());
+  if (FBackgroundPending) BackgroundChanged();
   if (FResortPending) {
     // Cleared first: a sort that raises is not run again by every later
     // update.

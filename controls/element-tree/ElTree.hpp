@@ -2204,6 +2204,9 @@ class TCustomElTree : public TElXPThemedControl {
   bool FUpdatePending = false;
   bool FResortPending = false;
   bool FAutoSizePending = false;
+  // A gradient setting changed inside an update: the background is rebuilt
+  // at its end.
+  bool FBackgroundPending = false;
   bool FAutoSizing = false;
   int FSortingDepth = 0;
   int FVisibleCount = 0;

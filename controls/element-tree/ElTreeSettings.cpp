@@ -94,8 +94,12 @@ void TCustomElTree::SetBackgroundType(TElBkGndType value) {
   BackgroundChanged();
 }
 
+// The view's prepared background follows at once; while the form is read
+// the size and picture may still change, and Loaded rebuilds it.
 void TCustomElTree::BackgroundChanged() {
+  FBackgroundPending = false;
   if (IsLoading() || !FView) return;
+  FView->UpdateBackgroundBitmap();
   FView->Invalidate();
 }
 
@@ -117,8 +121,13 @@ void TCustomElTree::SetGradientSteps(int value) {
   GradientChanged();
 }
 
+// Inside an update the gradient is rebuilt once, when the update ends.
 void TCustomElTree::GradientChanged() {
-  if ((FBackgroundType == bgtHorzGradient || FBackgroundType == bgtVertGradient) && !IsUpdating()) BackgroundChanged();
+  if (FBackgroundType != bgtHorzGradient && FBackgroundType != bgtVertGradient) return;
+  if (IsUpdating())
+    FBackgroundPending = true;
+  else
+    BackgroundChanged();
 }
 
 // ---------------------------------------------------------------- selection mode
@@ -259,6 +268,7 @@ void TCustomElTree::Loaded() {
     if (bar) static_cast<TComponent*>(bar)->Loaded();
   // The picture a picture type waited for did not come: fill with the colour.
   if (BackgroundNeedsPicture(FBackgroundType) && (!FBackground || FBackground->Empty())) FBackgroundType = bgtColorFill;
+  BackgroundChanged();
   Resize();
   if (FHeader) FHeader->Font()->Assign(FHeaderUseTreeFont ? Font() : FHeaderFont);
   AutoSizeAllColumns();

@@ -13,11 +13,7 @@ namespace {
 class TPaintTree : public TElTree {
  public:
   explicit TPaintTree(TComponent* owner) : TElTree(owner) {}
-  using TCustomElTree::FBackground;
-  using TCustomElTree::FBackgroundType;
   using TCustomElTree::FBkColor;
-  using TCustomElTree::FGradientEndColor;
-  using TCustomElTree::FGradientStartColor;
   using TCustomElTree::FCheckBoxGlyph;
   using TCustomElTree::FCustomCheckboxes;
   using TCustomElTree::FCustomPlusMinus;
@@ -312,30 +308,62 @@ TEST_F(TreePaintTest, OwnerDrawMaskRaisesOnItemDrawOnlyWhenNotByColumn) {
   EXPECT_GT(Painted(0, RowTop(1)), 5);
 }
 
-TEST_F(TreePaintTest, TiledAndGradientBackgrounds) {
+// Each setting rebuilds the background at once: no resize comes between.
+TEST_F(TreePaintTest, BackgroundSettingsRebuildTheBackgroundAtOnce) {
   TBitmap tile;
   tile.SetSize(3, 2);
   FillSolidRect(tile.Canvas()->Handle(), TRect{0, 0, 3, 2}, 0x00A000);
   tile.Canvas()->SetPixels(0, 0, 0x0000C0);
-  tree->FBackground = &tile;
-  tree->FBackgroundType = bgtTileBitmap;
-  tree->View()->UpdateBackgroundBitmap();
+  tree->Background()->Assign(&tile);
+  tree->SetBackgroundType(bgtTileBitmap);
   Paint();
   for (auto [x, y] : {std::pair{0, 0}, std::pair{3, 2}, std::pair{30, 10}, std::pair{198, 118}})
     EXPECT_EQ(Pixel(x, y), 0x0000C0) << x << "," << y;
   EXPECT_EQ(Pixel(1, 0), 0x00A000);
   EXPECT_EQ(Pixel(31, 11), 0x00A000);
-
-  // Top to bottom from black to white: darker above, the same along a row.
-  tree->FBackgroundType = bgtVertGradient;
-  tree->FGradientStartColor = 0x000000;
-  tree->FGradientEndColor = 0xFFFFFF;
-  tree->View()->UpdateBackgroundBitmap();
+  // A new picture shows at once; stretched, its one pixel fills the view.
+  tile.SetSize(1, 1);
+  tile.Canvas()->SetPixels(0, 0, 0x804020);
+  tree->Background()->Assign(&tile);
   Paint();
-  EXPECT_LT(Pixel(5, 2) & 0xFF, 0x20);
-  EXPECT_GT(Pixel(5, kHeight - 2) & 0xFF, 0xD0);
-  EXPECT_EQ(Pixel(5, kHeight / 2), Pixel(kWidth - 5, kHeight / 2));
-  tree->FBackground = nullptr;
+  EXPECT_EQ(Pixel(31, 11), 0x804020);
+  tree->SetBackgroundType(bgtStretchBitmap);
+  tree->Background()->Canvas()->SetPixels(0, 0, 0x208040);
+  Paint();
+  EXPECT_EQ(Pixel(100, 60), 0x208040);
+
+  // Top to bottom from black to white in two bands, then the colours and
+  // the direction changed one at a time.
+  tree->SetGradientSteps(2);
+  tree->SetGradientStartColor(0x000000);
+  tree->SetGradientEndColor(0xFFFFFF);
+  tree->SetBackgroundType(bgtVertGradient);
+  Paint();
+  EXPECT_EQ(Pixel(5, 2), 0x000000);
+  EXPECT_EQ(Pixel(kWidth - 5, kHeight - 2), 0xFFFFFF);
+  tree->SetGradientEndColor(0x0000FF);
+  Paint();
+  EXPECT_EQ(Pixel(5, kHeight - 2), 0x0000FF);
+  tree->SetBackgroundType(bgtHorzGradient);
+  Paint();
+  EXPECT_EQ(Pixel(5, kHeight - 2), 0x000000);
+  EXPECT_EQ(Pixel(kWidth - 5, 2), 0x0000FF);
+  tree->SetGradientSteps(64);
+  Paint();
+  EXPECT_NE(Pixel(kWidth / 2 - 5, 2), 0x000000) << "many bands: no longer half black";
+  // Inside an update the gradient follows when the update ends.
+  {
+    TElTreeUpdateScope update(tree);
+    tree->SetGradientStartColor(0x00FF00);
+  }
+  Paint();
+  EXPECT_EQ(Pixel(0, 2), 0x00FF00);
+  // An emptied picture falls back on the colour.
+  tree->SetBackgroundType(bgtTileBitmap);
+  tree->Background()->SetSize(0, 0);
+  EXPECT_EQ(tree->BackgroundType(), bgtColorFill);
+  Paint();
+  EXPECT_EQ(Pixel(31, 11), kBack);
 }
 
 TEST_F(TreePaintTest, EmptyTreePaintsOnlyTheBackgroundAndTheLongColumnLines) {
