@@ -164,7 +164,16 @@ void TCustomElTree::HeaderFontChanged(TObject* /*sender*/) {
 
 void TCustomElTree::ViewMouseWheel(TObject* /*sender*/, TShiftState shift, int wheelDelta, POINT mousePos,
                                    bool& handled) {
-  OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+  handled = DoMouseWheel(shift, wheelDelta, mousePos);
+  if (!handled) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+}
+
+void TCustomElTree::ViewMouseWheelDown(TObject* /*sender*/, TShiftState shift, POINT mousePos, bool& handled) {
+  handled = DoMouseWheelDown(shift, mousePos);
+}
+
+void TCustomElTree::ViewMouseWheelUp(TObject* /*sender*/, TShiftState shift, POINT mousePos, bool& handled) {
+  handled = DoMouseWheelUp(shift, mousePos);
 }
 
 void TCustomElTree::BeforeDestruction() {
@@ -198,6 +207,8 @@ void TCustomElTree::WireView() {
   FView->OnMouseMove = TMouseMoveEvent(this, &TCustomElTree::DoMouseMove);
   FView->OnMouseUp = TMouseEvent(this, &TCustomElTree::DoMouseUp);
   FView->OnMouseWheel = TMouseWheelEvent(this, &TCustomElTree::ViewMouseWheel);
+  FView->OnMouseWheelDown = TMouseWheelUpDownEvent(this, &TCustomElTree::ViewMouseWheelDown);
+  FView->OnMouseWheelUp = TMouseWheelUpDownEvent(this, &TCustomElTree::ViewMouseWheelUp);
   WireViewDrag();
 }
 

@@ -1288,6 +1288,9 @@ class TElTreeView : public TCustomControl {
   void LineHintTimer(TObject* sender);
   // Rows moved by a wheel turn, by the scroll bar's wheel rule.
   void MouseWheelScroll(int wheelDelta);
+  void WheelMessage(TMessage& message);
+  // What scrolls horizontally, in pixels.
+  int ContentWidth() const;
   // The view's client size (window-free trees are sized by SetBounds).
   int ViewHeight() const { return ClientHeight(); }
   int ViewWidth() const { return ClientWidth(); }
@@ -2077,6 +2080,8 @@ class TCustomElTree : public TElXPThemedControl {
   void HeaderFontChanged(TObject* sender);
   void BarMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
   void ViewMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, POINT mousePos, bool& handled);
+  void ViewMouseWheelDown(TObject* sender, TShiftState shift, POINT mousePos, bool& handled);
+  void ViewMouseWheelUp(TObject* sender, TShiftState shift, POINT mousePos, bool& handled);
   // A setting that only changes how rows look.
   template <class T>
   void SetRepaint(T& field, const T& value) {

@@ -211,18 +211,36 @@ void TElTreeView::MouseWheelScroll(int wheelDelta) {
   WheelScroll(wheelDelta, lines);
 }
 
+// The view's wheel events are the tree's (DoMouseWheel, OnMouseWheel, then
+// OnMouseWheelDown or OnMouseWheelUp a notch at a time); a turn that no
+// handler takes scrolls the rows.
+void TElTreeView::WheelMessage(TMessage& m) {
+  const auto& wheel = MessageAs<TWMMouseWheel>(m);
+  const TShiftState shift = KeysToShiftState(static_cast<Word>(wheel.Keys()));
+  const int delta = wheel.WheelDelta();
+  const POINT screen{wheel.XPos(), wheel.YPos()};
+  const HWND wnd = Handle();
+  // A handler that freed the tree took the view's window with it: the
+  // turn ends there.
+  bool handled = DoMouseWheel(shift, delta, screen);
+  if (!handled) OnMouseWheel(this, shift, delta, screen, handled);
+  if (!handled && IsWindow(wnd)) handled = DoMouseWheelNotches(shift, delta, screen);
+  m.Result = handled ? 1 : 0;
+  if (handled || !IsWindow(wnd)) return;
+  POINT p = screen;
+  ::ScreenToClient(wnd, &p);
+  if (FFrameSelecting)
+    FrameWheel(delta, p.x, p.y);
+  else
+    MouseWheelScroll(delta);
+  // What is under the pointer now: hot item, hints, the frame's corner.
+  Perform(WM_MOUSEMOVE, static_cast<WPARAM>(wheel.Keys()), MAKELPARAM(p.x, p.y));
+}
+
 void TElTreeView::WndProc(TMessage& m) {
   if ((FHintItem || (FHintTimer && FHintTimer->Enabled())) && LineHintHiddenBy(m)) HideLineHint();
   if (m.Msg == WM_MOUSEWHEEL) {
-    POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
-    if (HandleAllocated()) ::ScreenToClient(Handle(), &p);
-    if (FFrameSelecting)
-      FrameWheel(GET_WHEEL_DELTA_WPARAM(m.WParam), p.x, p.y);
-    else
-      MouseWheelScroll(GET_WHEEL_DELTA_WPARAM(m.WParam));
-    // What is under the pointer now: hot item, hints, the frame's corner.
-    Perform(WM_MOUSEMOVE, GET_KEYSTATE_WPARAM(m.WParam), MAKELPARAM(p.x, p.y));
-    m.Result = 0;
+    WheelMessage(m);
     return;
   }
   TCustomControl::WndProc(m);

@@ -243,12 +243,34 @@ TEST_F(TreeWindow, WheelNotchMovesBySystemLines) {
   SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
   ASSERT_GE(lines, 1u);
   ASSERT_LT(lines, 10u);
+  struct TWheelLog : TObject {
+    std::vector<std::string> calls;
+    TObject* tree = nullptr;
+    bool take = false;
+    void Turned(TObject* sender, TShiftState, int delta, POINT, bool&) {
+      calls.push_back((sender == tree ? "wheel " : "wheel from another ") + std::to_string(delta));
+    }
+    void Down(TObject* sender, TShiftState, POINT, bool& handled) {
+      calls.push_back(sender == tree ? "down" : "down from another");
+      handled = take;
+    }
+    void Up(TObject* sender, TShiftState, POINT, bool& handled) {
+      calls.push_back(sender == tree ? "up" : "up from another");
+      handled = take;
+    }
+  } log;
+  log.tree = tree;
+  tree->OnMouseWheel = TMouseWheelEvent(&log, &TWheelLog::Turned);
+  tree->OnMouseWheelDown = TMouseWheelUpDownEvent(&log, &TWheelLog::Down);
+  tree->OnMouseWheelUp = TMouseWheelUpDownEvent(&log, &TWheelLog::Up);
   const HWND view = tree->View()->Handle();
-  SendMessageA(view, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  auto turn = [&](int delta) { SendMessageA(view, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), 0); };
+  turn(-WHEEL_DELTA);
   EXPECT_EQ(tree->FTopIndex, static_cast<int>(lines));
-  SendMessageA(view, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), 0);
+  turn(-2 * WHEEL_DELTA);
   EXPECT_EQ(tree->FTopIndex, 3 * static_cast<int>(lines));
-  SendMessageA(view, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA * 10), 0);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"wheel -120", "down", "wheel -240", "down", "down"}));
+  turn(WHEEL_DELTA * 10);
   EXPECT_EQ(tree->FTopIndex, 0);
 }
 
