@@ -1668,7 +1668,7 @@ class TCustomElTree : public TElXPThemedControl {
   bool ScrollBackground() const { return FScrollBackground; }
   void SetScrollBackground(bool value) { FScrollBackground = value; }
   bool ScrollbarOpposite() const { return FScrollbarOpposite; }
-  void SetScrollbarOpposite(bool value) { FScrollbarOpposite = value; }
+  void SetScrollbarOpposite(bool value);
   bool ScrollTracking() const { return FScrollTracking; }
   void SetScrollTracking(bool value) { FScrollTracking = value; }
   TSTSelModes SelectionMode() const { return FSelMode; }
@@ -1676,7 +1676,7 @@ class TCustomElTree : public TElXPThemedControl {
   const AnsiString& StoragePath() const { return FStoragePath; }
   void SetStoragePath(const AnsiString& value) { FStoragePath = value; }
   bool StickyHeaderSections() const { return FStickyHeaderSections; }
-  void SetStickyHeaderSections(bool value) { FStickyHeaderSections = value; }
+  void SetStickyHeaderSections(bool value);
   bool Tracking() const { return FTracking; }
   void SetTracking(bool value) { FTracking = value; }
   bool UseSystemHintColors() const { return FUseSystemHintColors; }
@@ -1974,6 +1974,12 @@ class TCustomElTree : public TElXPThemedControl {
   void LayOutParts();
   void DrawBorder(HDC dc);
   void DrawBorderOwnDC();
+  // Lays the parts out and updates the bars now (not while loading).
+  void LayOutAndUpdateBars();
+  // Flat and bordered, without custom bars or a theme: the window's own
+  // bars are drawn flat.
+  bool FlatSystemBars() const;
+  void DrawFlatWindowBars(HDC dc, const RECT& window);
   bool HorzBarShown() const { return FHorzBarShown; }
   bool VertBarShown() const { return FVertBarShown; }
   // The square between the two bars at the last layout.

@@ -156,14 +156,17 @@ void TCustomElTree::RedrawFrame() {
 
 bool TCustomElTree::BorderTypesDiffer() const { return FActiveBorderType != FInactiveBorderType; }
 
+// Flat window bars that rise while active are drawn again as well.
 void TCustomElTree::FocusChanged(bool focused) {
   FHasFocus = focused;
-  if ((FFlat && BorderTypesDiffer()) || FUseCustomScrollBars) RedrawFrame();
+  const bool barsRise = FlatSystemBars() && !FFlatFocusedScrollbars;
+  if ((FFlat && BorderTypesDiffer()) || FUseCustomScrollBars || barsRise) RedrawFrame();
 }
 
 void TCustomElTree::MouseOverChanged(bool over) {
   FMouseOver = over;
-  if (FFlat && !FHasFocus && BorderTypesDiffer() && !IsThemeApplied()) RedrawFrame();
+  const bool barsRise = FlatSystemBars() && !FFlatFocusedScrollbars;
+  if (!FHasFocus && ((FFlat && BorderTypesDiffer() && !IsThemeApplied()) || barsRise)) RedrawFrame();
 }
 
 // The control before the tree in its parent's tab order, outside the tree.

@@ -216,14 +216,18 @@ void TElTreeView::SetTopIndex(int row) {
   }
 }
 
+// The columns' width with columns shown, else the widest item's.
+int TElTreeView::ContentWidth() const {
+  return FOwner->ShowColumns() && FHeader ? FHeader->SectionsWidth() : FLongestWidth;
+}
+
 void TElTreeView::SetLeftPosition(int x) {
   if (FOwner->IsLoading()) {
     FOwner->FLeftPosition = x;
     return;
   }
-  int content = FOwner->ShowColumns() && FHeader ? FHeader->SectionsWidth() : FLongestWidth;
   // An unmeasured width (-1) or content narrower than the view: no room.
-  x = std::clamp(x, 0, std::max(0, content - ViewWidth()));
+  x = std::clamp(x, 0, std::max(0, ContentWidth() - ViewWidth()));
   {
     TElTreeUpdateScope scope(FOwner);
     FOwner->FLeftPosition = x;
@@ -296,7 +300,7 @@ void TElTreeView::ScrollByCode(TScrollBarKind kind, TElScrollCode code, int scro
       target = scrollPos;
       break;
     case scTop: target = 0; break;
-    case scBottom: target = vertical ? FOwner->FVisibleCount - 1 : FLongestWidth; break;
+    case scBottom: target = vertical ? FOwner->FVisibleCount - 1 : ContentWidth(); break;
     default: move = false; break;
   }
   if (move) {

@@ -8,6 +8,8 @@
 #include "ElTree.hpp"
 #include "ElVCLUtils.hpp"
 
+#include <windowsx.h>
+
 namespace {
 
 // Posted once after the window is made: the non-client area is worked out
@@ -228,7 +230,19 @@ void TCustomElTree::UpdateScrollBars() {
     FFirstLayoutDone = true;
     PostMessageA(Handle(), kFrameChangeMessage, 0, 0);
   }
-  if (FUseCustomScrollBars && FBorderStyle == bsSingle) DrawBorderOwnDC();
+  // The system draws its own bars again whenever their scroll information
+  // is set.
+  if ((FUseCustomScrollBars && FBorderStyle == bsSingle) || FlatSystemBars()) DrawBorderOwnDC();
+}
+
+void TCustomElTree::LayOutAndUpdateBars() {
+  if (IsLoading()) return;
+  LayOutParts();
+  UpdateScrollBars();
+}
+
+bool TCustomElTree::FlatSystemBars() const {
+  return FFlat && !FUseCustomScrollBars && FBorderStyle == bsSingle && !IsThemeApplied();
 }
 
 // ---------------------------------------------------------------- frame
@@ -259,6 +273,18 @@ void TCustomElTree::DrawBorder(HDC dc) {
                      active);
   }
   RestoreDC(dc, saved);
+  if (!FUseCustomScrollBars && FBorderStyle == bsSingle && !IsThemeApplied()) DrawFlatWindowBars(dc, window);
+}
+
+// The window's own bars over the system's drawing, raised while focused or
+// hovered unless FlatFocusedScrollbars keeps them flat.
+void TCustomElTree::DrawFlatWindowBars(HDC dc, const RECT& window) {
+  const TScrollStyle which = FHorzBarShown ? (FVertBarShown ? ssBoth : ssHorizontal)
+                                           : (FVertBarShown ? ssVertical : ssNone);
+  const bool deep = (FHasFocus || FMouseOver) && !FFlatFocusedScrollbars;
+  DrawFlatScrollbars(Handle(), dc, TRect{window.left, window.top, window.right, window.bottom},
+                     static_cast<DWORD>(GetWindowLongA(Handle(), GWL_EXSTYLE)),
+                     static_cast<DWORD>(GetWindowLongA(Handle(), GWL_STYLE)), deep, false, which);
 }
 
 void TCustomElTree::DrawBorderOwnDC() {
@@ -307,6 +333,8 @@ void TCustomElTree::CreateParams(TCreateParams& p) {
 }
 
 void TCustomElTree::CreateWnd() {
+  // A new window works its frame out again once the bars are in place.
+  FFirstLayoutDone = false;
   TElXPThemedControl::CreateWnd();
   AttachFormHook();
   LayOutParts();
@@ -431,6 +459,22 @@ void TCustomElTree::Dispatch(TMessage& m) {
     case CM_FONTCHANGED:
       TElXPThemedControl::Dispatch(m);
       FontChanged(this);
+      return;
+    case WM_MOUSEMOVE:
+      // The frame's own area (the corner between the bars) is the view's.
+      if (!FView) break;
+      FView->Perform(WM_MOUSEMOVE, m.WParam,
+                     MAKELPARAM(GET_X_LPARAM(m.LParam) - FView->Left(), GET_Y_LPARAM(m.LParam) - FView->Top()));
+      return;
+    case CM_CTL3DCHANGED:
+      // The sunken edge is a window style.
+      TElXPThemedControl::Dispatch(m);
+      if (FBorderStyle == bsSingle && HandleAllocated()) RecreateWnd();
+      return;
+    case CM_CURSORCHANGED:
+      // The rows are the view's: the tree's cursor shows over them.
+      TElXPThemedControl::Dispatch(m);
+      if (FView) FView->SetCursor(Cursor());
       return;
     case WM_SIZE:
       TElXPThemedControl::Dispatch(m);

@@ -76,7 +76,23 @@ void TCustomElTree::SetRowSelect(bool value) {
 void TCustomElTree::SetForcedScrollBars(TScrollStyle value) {
   if (value == FForcedScrollBars) return;
   FForcedScrollBars = value;
-  if (!FUseCustomScrollBars && HandleAllocated()) RecreateWnd();
+  if (!FUseCustomScrollBars) {
+    if (HandleAllocated()) RecreateWnd();
+    return;
+  }
+  LayOutAndUpdateBars();
+}
+
+void TCustomElTree::SetScrollbarOpposite(bool value) {
+  if (value == FScrollbarOpposite) return;
+  FScrollbarOpposite = value;
+  LayOutAndUpdateBars();
+}
+
+void TCustomElTree::SetStickyHeaderSections(bool value) {
+  if (value == FStickyHeaderSections) return;
+  FStickyHeaderSections = value;
+  LayOutAndUpdateBars();
 }
 
 // ---------------------------------------------------------------- background

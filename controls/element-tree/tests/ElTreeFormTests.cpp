@@ -173,6 +173,9 @@ TEST_F(TreeForm, HeaderFramePicturesSortingAndEventsComeBackFromTheForm) {
        [](TElTree* t, TForm*) { return !t->UseXPThemes() && !t->VScrollBar()->UseXPThemes(); }},
       {"DoubleBuffered", [](TElTree* t, TForm*) { t->SetDoubleBuffered(false); },
        [](TElTree* t, TForm*) { return !t->DoubleBuffered(); }},
+      // The rows are the view's: the tree's cursor is its cursor.
+      {"Cursor", [](TElTree* t, TForm*) { t->SetCursor(crHandPoint); },
+       [](TElTree* t, TForm*) { return t->Cursor() == crHandPoint && t->View()->Cursor() == crHandPoint; }},
       {"Hint", [](TElTree* t, TForm*) { t->SetHint(L"Дерево папок"); },
        [](TElTree* t, TForm*) { return t->Hint() == L"Дерево папок"; }},
       {"OnSortBegin", [](TElTree* t, TForm* f) { t->OnSortBegin = TNotifyEvent(static_cast<TTreeHostForm*>(f), &TTreeHostForm::SortBegan); },

@@ -10,6 +10,7 @@
 #include "../../element/tests/ElWindowTestSupport.hpp"
 #include "ElTree.hpp"
 #include "Forms.hpp"
+#include "StdCtrls.hpp"
 
 namespace {
 
@@ -20,10 +21,7 @@ class TBarTree : public TElTree {
  public:
   explicit TBarTree(TComponent* owner) : TElTree(owner) {}
   using TCustomElTree::FBorderSides;
-  using TCustomElTree::FForcedScrollBars;
   using TCustomElTree::FLineHeight;
-  using TCustomElTree::FRightAlignedText;
-  using TCustomElTree::FScrollbarOpposite;
   using TCustomElTree::FScrollTracking;
   using TCustomElTree::FTopIndex;
 
@@ -116,15 +114,20 @@ TEST_F(TreeWindow, BarsLieBesideTheViewWithTheCornerBetween) {
   EXPECT_EQ(corner.bottom, client.bottom);
 
   // Either setting alone moves the vertical bar to the left; both together
-  // bring it back.
-  tree->FScrollbarOpposite = true;
-  tree->LayOutParts();
+  // bring it back. Each lays the parts out as it is set.
+  tree->SetScrollbarOpposite(true);
   EXPECT_EQ(v->Left(), 0);
   EXPECT_EQ(tree->View()->Left(), v->Width());
   EXPECT_EQ(h->Left(), v->Width());
-  tree->FRightAlignedText = true;
-  tree->LayOutParts();
+  tree->SetRightAlignedText(true);
   EXPECT_EQ(v->Left(), client.right - v->Width());
+
+  // Sticky sections reach one pixel past the header's edge, at once.
+  tree->HeaderSections()->AddSection()->SetWidth(80);
+  tree->SetShowColumns(true);
+  const int headerWidth = tree->Header()->Width();
+  tree->SetStickyHeaderSections(true);
+  EXPECT_EQ(tree->Header()->Width(), headerWidth + 1);
 }
 
 TEST_F(TreeWindow, HorizontalBarNeedsTwoPixelsMoreThanTheView) {
@@ -141,12 +144,81 @@ TEST_F(TreeWindow, HorizontalBarNeedsTwoPixelsMoreThanTheView) {
 }
 
 TEST_F(TreeWindow, ForcedVerticalBarShowsOnAnEmptyTree) {
-  tree->FForcedScrollBars = ssVertical;
   tree->Settle();
+  ASSERT_FALSE(tree->VScrollBar()->Visible());
+  tree->SetForcedScrollBars(ssVertical);
   EXPECT_TRUE(tree->VertBarShown());
   EXPECT_TRUE(tree->VScrollBar()->Visible());
   EXPECT_FALSE(tree->VScrollBar()->Enabled());
   EXPECT_FALSE(tree->HorzBarShown());
+}
+
+// The end of the horizontal range is the columns' end while they show.
+TEST_F(TreeWindow, BottomOfTheHorizontalBarIsTheEndOfTheColumns) {
+  AddItems(3);
+  for (int width : {250, 150, 200}) tree->HeaderSections()->AddSection()->SetWidth(width);
+  tree->SetShowColumns(true);
+  tree->Settle();
+  ASSERT_TRUE(tree->HorzBarShown());
+  SendMessageA(tree->Handle(), WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  EXPECT_EQ(tree->LeftPosition(), 600 - tree->View()->ClientWidth());
+  EXPECT_EQ(tree->Header()->LeftOffset(), tree->LeftPosition());
+  SendMessageA(tree->Handle(), WM_HSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+  EXPECT_EQ(tree->LeftPosition(), 0);
+}
+
+// A re-created window works its frame out again once its bars are in place,
+// as the first one did; a 3-D look change re-creates it without its edge.
+TEST_F(TreeWindow, ARecreatedWindowAsksForItsFrameAgain) {
+  auto frameChangePosted = [&] {
+    MSG msg;
+    return PeekMessageA(&msg, tree->Handle(), 2322, 2322, PM_NOREMOVE) != FALSE;
+  };
+  tree->Settle();
+  eltest::Flush();
+  ASSERT_FALSE(frameChangePosted());
+  tree->SetBorderSides(TElBorderSides{ebsLeft, ebsTop, ebsRight});
+  tree->Settle();
+  EXPECT_TRUE(frameChangePosted());
+  eltest::Flush();
+
+  ASSERT_NE(GetWindowLongA(tree->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  const HWND first = tree->Handle();
+  tree->SetCtl3D(false);
+  EXPECT_NE(tree->Handle(), first);
+  EXPECT_EQ(GetWindowLongA(tree->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  EXPECT_NE(GetWindowLongA(tree->Handle(), GWL_STYLE) & WS_BORDER, 0);
+  eltest::Flush();
+}
+
+// A move over the frame's own area (the corner between the bars) is the
+// view's, in its coordinates: the hot row follows the pointer there.
+TEST_F(TreeWindow, AMoveOverTheCornerReachesTheViewInItsCoordinates) {
+  AddItems(30, L"a text much wider than the tree itself");
+  ASSERT_TRUE(tree->HorzBarShown() && tree->VertBarShown());
+  std::vector<std::pair<TElTreeItem*, TElTreeItem*>> hot;
+  std::vector<POINT> moves;
+  struct TLog : TObject {
+    decltype(hot)* tracks;
+    decltype(moves)* points;
+    void Hot(TObject*, TElTreeItem* from, TElTreeItem* to) { tracks->emplace_back(from, to); }
+    void Moved(TObject*, TShiftState, int x, int y) { points->push_back(POINT{x, y}); }
+  } log;
+  log.tracks = &hot;
+  log.points = &moves;
+  tree->OnHotTrack = THotTrackEvent(&log, &TLog::Hot);
+  tree->OnMouseMove = TMouseMoveEvent(&log, &TLog::Moved);
+  SendMessageA(tree->View()->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 5));
+  const TRect corner = tree->CornerRect();
+  SendMessageA(tree->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(corner.left + 2, corner.top + 2));
+  TElTreeItem* under = tree->View()->GetItemAtY(corner.top + 2 - tree->View()->Top());
+  ASSERT_NE(under, nullptr) << "the row the horizontal bar cuts";
+  ASSERT_EQ(hot.size(), 2u);
+  EXPECT_EQ(hot[0].second, tree->Items()->Item(0));
+  EXPECT_EQ(hot[1], std::make_pair(tree->Items()->Item(0), under));
+  ASSERT_EQ(moves.size(), 2u) << "one event a move, in tree coordinates";
+  EXPECT_EQ(moves[1].x, corner.left + 2);
+  EXPECT_EQ(moves[1].y, corner.top + 2);
 }
 
 TEST_F(TreeWindow, ArrowPressScrollsOneRowAndReportsIt) {
@@ -237,7 +309,72 @@ TEST_F(TreeWindow, ThemeChangeReopensTheThemeOnlyWhileThemesAreUsed) {
   EXPECT_FALSE(tree->IsThemeApplied());
 }
 
-TEST_F(TreeWindow, WheelNotchMovesBySystemLines) {
+// Flat, without custom bars or a theme, the window's own bars are drawn flat
+// too; raised while the tree has the focus only when FlatFocusedScrollbars
+// is off. The screen is saved as tree_flat_bars.bmp in the test's folder,
+// after a gradient background switched on at run time.
+TEST_F(TreeWindow, FlatTreesDrawTheWindowsOwnBarsFlat) {
+  tree->SetBounds(8, 8, 300, 220);
+  tree->SetUseCustomScrollBars(false);
+  tree->SetFlat(true);
+  tree->wideWidth = 600;
+  AddItems(40, L"Папка с длинным именем, шире дерева");
+  ASSERT_TRUE(tree->HorzBarShown() && tree->VertBarShown());
+  const HWND wnd = tree->Handle();
+  // The upper arrow button of the vertical bar: its outer left and right
+  // columns, inside the client edge.
+  RECT window;
+  GetWindowRect(wnd, &window);
+  const int edge = GetSystemMetrics(SM_CXEDGE), button = GetSystemMetrics(SM_CXHSCROLL);
+  const int right = window.right - window.left - edge - 1, left = right + 1 - button, y = edge + button / 2;
+  auto frame = [&] {
+    RedrawWindow(wnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    return std::pair{eltest::WindowPixel(wnd, left, y), eltest::WindowPixel(wnd, right, y)};
+  };
+  const auto flat = std::pair{GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW)};
+  const auto raised = std::pair{GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_3DDKSHADOW)};
+  ASSERT_NE(flat, raised);
+  EXPECT_EQ(frame(), flat);
+  tree->View()->SetFocus();
+  eltest::Flush();
+  EXPECT_EQ(frame(), flat) << "FlatFocusedScrollbars keeps them flat";
+  tree->SetFlatFocusedScrollbars(false);
+  EXPECT_EQ(frame(), raised);
+  // Scrolling sets the bars' information, which the system draws again.
+  SendMessageA(wnd, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  eltest::Flush();
+  EXPECT_EQ(std::pair(eltest::WindowPixel(wnd, left, y), eltest::WindowPixel(wnd, right, y)), raised);
+  auto* other = new TMemo(Owner());
+  other->SetBounds(0, 232, 8, 8);
+  other->SetParent(Form());
+  other->SetFocus();
+  eltest::Flush();
+  EXPECT_EQ(frame(), flat);
+
+  tree->SetGradientStartColor(0xF0D8B0);
+  tree->SetGradientEndColor(0xFFFFFF);
+  tree->SetBackgroundType(bgtVertGradient);
+  // The screen shows what the windows painted once their surfaces reach it.
+  const auto until = GetTickCount() + 300;
+  eltest::PumpUntil([&] { return GetTickCount() > until; });
+  TBitmap shot;
+  shot.SetPixelFormat(pf24bit);
+  shot.SetSize(window.right - window.left, window.bottom - window.top);
+  HDC screen = GetDC(nullptr);
+  BitBlt(shot.Canvas()->Handle(), 0, 0, shot.Width(), shot.Height(), screen, window.left, window.top, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  shot.SaveToFile("tree_flat_bars.bmp");
+  // Left of the first row's text the gradient's start shows.
+  const TColor top = shot.Canvas()->Pixels(edge + 1, edge + 1);
+  EXPECT_EQ(top, 0xF0D8B0) << std::hex << top;
+  EXPECT_EQ(std::pair(static_cast<COLORREF>(shot.Canvas()->Pixels(left, y)),
+                      static_cast<COLORREF>(shot.Canvas()->Pixels(right, y))),
+            flat);
+}
+
+// The tree's wheel events see the turn first, with the tree as sender; a
+// turn none of them takes scrolls by the system's lines a notch.
+TEST_F(TreeWindow, WheelTurnsReachTheTreesEventsThenScrollBySystemLines) {
   AddItems(40);
   UINT lines = 3;
   SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
@@ -272,6 +409,30 @@ TEST_F(TreeWindow, WheelNotchMovesBySystemLines) {
   EXPECT_EQ(log.calls, (std::vector<std::string>{"wheel -120", "down", "wheel -240", "down", "down"}));
   turn(WHEEL_DELTA * 10);
   EXPECT_EQ(tree->FTopIndex, 0);
+  // A handler that takes the notch keeps the rows where they are.
+  log.calls.clear();
+  log.take = true;
+  turn(-WHEEL_DELTA);
+  EXPECT_EQ(tree->FTopIndex, 0);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"wheel -120", "down"}));
+}
+
+// The rows show the tree's cursor.
+TEST_F(TreeWindow, TheTreesCursorShowsOverTheRows) {
+  AddItems(3);
+  TElTreeView* view = tree->View();
+  const POINT centre = view->ClientToScreen(POINT{view->Width() / 2, view->Height() / 2});
+  SetCursorPos(centre.x, centre.y);
+  auto shown = [&] {
+    SendMessageA(view->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(view->Handle()),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+  };
+  tree->SetCursor(crHandPoint);
+  EXPECT_EQ(shown(), Screen->Cursors(crHandPoint));
+  tree->SetCursor(crCross);
+  EXPECT_EQ(shown(), Screen->Cursors(crCross));
+  eltest::ParkMouse();
 }
 
 TEST_F(TreeWindow, TrackHintNamesTheItemOnTheRowBelowACollapsedItem) {
