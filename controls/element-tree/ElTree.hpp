@@ -1802,6 +1802,8 @@ class TCustomElTree : public TElXPThemedControl {
   void SetHint(const TElFString& value);
   // Passed on to both bars and the header.
   void SetUseXPThemes(bool value) override;
+  // The size-move state and the form hook follow the new parent's form.
+  void SetParent(TWinControl* parent) override;
 
  protected:
   void ImageFormChanged(TObject* sender);

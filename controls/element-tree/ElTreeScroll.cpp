@@ -388,6 +388,15 @@ void TCustomElTree::AttachFormHook() {
   FHook->SetActive(DoubleBuffered());
 }
 
+// The hook leaves the old form at once and watches the new one when the
+// tree has a window there; otherwise window creation attaches it.
+void TCustomElTree::SetParent(TWinControl* parent) {
+  TElXPThemedControl::SetParent(parent);
+  FInSizeMove = false;
+  if (FHook && FHook->Control() && FHook->Control() != GetParentForm()) FHook->SetControl(nullptr);
+  if (Parent() && HandleAllocated()) AttachFormHook();
+}
+
 void TCustomElTree::HookBeforeProcess(TObject* /*sender*/, TMessage& m, bool& handled) {
   if (m.Msg == WM_ENTERSIZEMOVE)
     FInSizeMove = true;

@@ -505,6 +505,25 @@ TEST_F(TreeWindow, FormSizeMoveMakesCellsFillTheirOwnBackground) {
   EXPECT_EQ(belowRows(), ColorToRGB(clWindow));
   SendMessageA(Form()->Handle(), WM_EXITSIZEMOVE, 0, 0);
   EXPECT_EQ(belowRows(), 0x00FF00);
+
+  // Moved to another form in mid-move, the tree forgets the move and
+  // watches its new form only.
+  auto* other = new TForm(Owner(), 0);
+  other->SetBounds(400, 100, 240, 160);
+  other->HandleNeeded();
+  SendMessageA(Form()->Handle(), WM_ENTERSIZEMOVE, 0, 0);
+  tree->SetParent(other);
+  EXPECT_EQ(belowRows(), 0x00FF00);
+  SendMessageA(Form()->Handle(), WM_ENTERSIZEMOVE, 0, 0);
+  EXPECT_EQ(belowRows(), 0x00FF00) << "the old form's moves are not the tree's";
+  SendMessageA(Form()->Handle(), WM_EXITSIZEMOVE, 0, 0);
+  SendMessageA(other->Handle(), WM_ENTERSIZEMOVE, 0, 0);
+  EXPECT_EQ(belowRows(), ColorToRGB(clWindow));
+  SendMessageA(other->Handle(), WM_EXITSIZEMOVE, 0, 0);
+  EXPECT_EQ(belowRows(), 0x00FF00);
+  ASSERT_NE(other->WindowProc.Data(), static_cast<void*>(other));
+  tree->SetParent(Form());
+  EXPECT_EQ(other->WindowProc.Data(), static_cast<void*>(other)) << "the form has its own procedure back";
 }
 
 TEST_F(TreeWindow, OwnerDrawnBarPartsAreTheTreesToPaint) {
