@@ -1258,7 +1258,14 @@ class TElTreeView : public TCustomControl {
   void DrawImages(TCanvas* canvas, TElTreeItem* item, const TRect& rowRect, TRect& cell);
   void DecideCellLook(TElTreeItem* item, TElCellStyle* style, bool selectColumn, TCellLook& look);
   void DrawCellText(TCanvas* canvas, TElTreeItem* item, const TElFString& text, TElHTMLData* html, TRect r,
-                    UINT align, TColor color);
+                    UINT align, TColor color, const TCellLook& look);
+  // The text flags a cell style in effect decides (line, ellipsis, the
+  // vertical place); without a style, the vertical place by the row.
+  UINT TextFlagsOf(TElTreeItem* item, const TElCellStyle* style) const;
+  // How far down text lies in the room its row leaves, by those flags.
+  static int VerticalTextOffset(UINT flags, int room);
+  // The style whose look the main text takes, if any (outside virtual mode).
+  const TElCellStyle* MainTextStyle(TElTreeItem* item) const;
   void DrawGridLines(TCanvas* canvas, int rowsBottom);
   void DrawDropMark(TCanvas* canvas, TElTreeItem* item, const TRect& rowRect);
   // The row's top and bottom from the rows above it (the rows' own heights).

@@ -52,10 +52,10 @@ bool TElTreeView::LinkAt(int x, int y, TElFString& href) {
   if (!html) return false;
   TCustomElTree* t = FOwner;
   const int top = RowTop(item), height = item->GetHeight();
-  // Where the paint put the main text: inside its recorded span, centred
-  // on a row of one line.
+  // Where the paint put the main text: inside its recorded span, as high
+  // as its style or its row's height says.
   TRect area{item->TextLeft() + 1 - t->FLeftPosition, top, item->TextRight() - 1 - t->FLeftPosition, top + height};
-  if (!(height > t->FLineHeight) && html->TextHeight < height) area.top += (height - html->TextHeight) / 2;
+  area.top += VerticalTextOffset(TextFlagsOf(item, MainTextStyle(item)), height - html->TextHeight);
   if (x < area.left || x >= area.right) return false;
   FRender->SetData(html);
   const bool over = FRender->IsCursorOverLink(TPoint{0, 0}, TPoint{x - area.left, y - area.top}, href, area);

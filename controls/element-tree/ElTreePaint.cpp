@@ -119,6 +119,10 @@ struct TElTreeView::TCellLook {
   TColor back = clNone;
   TColor text = clNone;  // clNone: the item's own or the tree's colour
   bool selected = false;
+  // A cell style in effect: its text flags, and its background behind the
+  // text (clNone: none).
+  const TElCellStyle* style = nullptr;
+  TColor textBack = clNone;
 };
 
 // ---------------------------------------------------------------- geometry
@@ -452,8 +456,14 @@ void TElTreeView::DecideCellLook(TElTreeItem* item, TElCellStyle* style, bool se
     look.back = style->CellBkColor();
   }
   if (styleLook && !FRowTextSet) look.text = style->TextColor();
+  if (styleLook) {
+    look.style = style;
+    // The style's two backgrounds go together, as the item's do.
+    if (style->UseBkColor() && !FRowBackgroundSet) look.textBack = style->TextBkColor();
+  }
   if (item->Selected() && (selectColumn || t->FRowSelect) && !t->FBarStyle) {
     const bool focused = FHasFocus || !t->FHideSelection;
+    look.textBack = clNone;
     look.fill = look.selected = true;
     look.back = focused ? t->FFocusedSelectColor : t->FHideSelectColor;
     look.text = focused ? t->FFocusedSelectTextColor : t->FHideSelectTextColor;
@@ -463,10 +473,12 @@ void TElTreeView::DecideCellLook(TElTreeItem* item, TElCellStyle* style, bool se
       look.fill = true;
       look.back = FDropAcc ? t->FDragRectAcceptColor : t->FDragRectDenyColor;
       look.text = clBtnText;
+      look.textBack = clNone;
     } else if (t->FDragTrgDrawMode == SelColorRect) {
       look.fill = true;
       look.back = clHighlight;
       look.text = clHighlightText;
+      look.textBack = clNone;
     }
   }
   const bool plainFill = t->FBackgroundType == bgtColorFill && !t->FImgForm;
@@ -476,24 +488,63 @@ void TElTreeView::DecideCellLook(TElTreeItem* item, TElCellStyle* style, bool se
   }
 }
 
+namespace {
+
+constexpr UINT kEllipses = DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS;
+// What a cell style's text flags decide; the alignment across is the
+// section's, and prefixes are never processed.
+constexpr UINT kStyleTextFlags = DT_SINGLELINE | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK | DT_EXPANDTABS | kEllipses;
+
+}  // namespace
+
+UINT TElTreeView::TextFlagsOf(TElTreeItem* item, const TElCellStyle* style) const {
+  if (style) return static_cast<UINT>(style->TextFlags()) & kStyleTextFlags;
+  // Without a style, text is centred unless its row is taller than a line.
+  const bool tall = (item->Multiline() || item->IsHTML()) && item->GetHeight() > FOwner->FLineHeight;
+  return tall ? 0u : static_cast<UINT>(DT_VCENTER);
+}
+
+int TElTreeView::VerticalTextOffset(UINT flags, int room) {
+  if (room <= 0) return 0;
+  if (flags & DT_BOTTOM) return room;
+  return (flags & DT_VCENTER) ? room / 2 : 0;
+}
+
+const TElCellStyle* TElTreeView::MainTextStyle(TElTreeItem* item) const {
+  if (!item->UseStyles() || FOwner->FVirtualityLevel != vlNone) return nullptr;
+  const TElCellStyle* style = item->MainStyle();
+  return style && !style->UseTreeLook() ? style : nullptr;
+}
+
 void TElTreeView::DrawCellText(TCanvas* canvas, TElTreeItem* item, const TElFString& text, TElHTMLData* html,
-                               TRect r, UINT align, TColor color) {
+                               TRect r, UINT align, TColor color, const TCellLook& look) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   HDC dc = canvas->Handle();
+  if (look.textBack != clNone) FillColour(dc, r, look.textBack);
+  const UINT styleFlags = TextFlagsOf(item, look.style);
   if (html && item->IsHTML()) {
     FRender->SetData(html);
     TRect area = r;
-    // Vertically centred unless the row is taller than one line.
-    if (!(item->GetHeight() > FOwner->FLineHeight) && html->TextHeight < r.bottom - r.top)
-      area.top += (r.bottom - r.top - html->TextHeight) / 2;
+    area.top += VerticalTextOffset(styleFlags, r.bottom - r.top - html->TextHeight);
     FRender->DrawTextEx(canvas, TPoint{0, 0}, clNone, clNone, clNone, clNone, color, true, area);
     FRender->SetData(nullptr);
     return;
   }
   UINT flags = DT_NOPREFIX | align;
-  const bool tall = (item->Multiline() || item->IsHTML()) && item->GetHeight() > FOwner->FLineHeight;
-  if (!item->Multiline()) flags |= DT_SINGLELINE | DT_END_ELLIPSIS;
-  if (!tall && !item->Multiline()) flags |= DT_VCENTER;
+  if (look.style)
+    flags |= styleFlags;
+  else if (!item->Multiline())
+    flags |= DT_SINGLELINE | DT_END_ELLIPSIS | styleFlags;
+  // Only the line breaks in a multi-line item's text start new lines.
+  if (item->Multiline()) flags &= ~(DT_SINGLELINE | kEllipses);
+  if (!(flags & DT_SINGLELINE) && (flags & (DT_VCENTER | DT_BOTTOM))) {
+    // The system aligns single lines only: the lines are measured and moved.
+    TRect extent = r;
+    DrawWideText(dc, text.c_str(), static_cast<int>(text.size()), (flags & ~(DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT,
+                 extent);
+    r.top += VerticalTextOffset(flags, r.bottom - r.top - (extent.bottom - extent.top));
+    flags &= ~(DT_VCENTER | DT_BOTTOM);
+  }
   canvas->Font()->SetColor(color);
   canvas->Brush()->SetStyle(bsClear);
   canvas->RequiredState(TCanvasStates{csHandleValid, csFontValid, csBrushValid});
@@ -574,7 +625,7 @@ void TElTreeView::DrawColumnCell(TCanvas* canvas, TElTreeItem* item, TElHeaderSe
       r.right = std::min(cell.left + ii / 3 + width, cell.right);
     }
     TColor color = look.text != clNone ? look.text : (item->ParentColors() ? t->FCurrentTextColor : item->Color());
-    DrawCellText(canvas, item, text, html, r, html ? 0 : align, color);
+    DrawCellText(canvas, item, text, html, r, html ? 0 : align, color, look);
   }
   const bool verticalLine =
       t->FVerticalLines && (t->FBarStyle ? t->FBarStyleVerticalLines
@@ -682,7 +733,7 @@ void TElTreeView::DrawMainCell(TCanvas* canvas, TElTreeItem* item, TRect cell, T
         if (!item->ParentColors() && item->UseBkColor() && !look.selected) FillColour(dc, drawn, item->BkColor());
         const TRect textRect =
             FMirror ? TRect{drawn.left, r.top, drawn.right - 1, r.bottom} : TRect{r.left + 1, r.top, r.right, r.bottom};
-        DrawCellText(canvas, item, text, html, textRect, FMirror ? DT_RIGHT : DT_LEFT, color);
+        DrawCellText(canvas, item, text, html, textRect, FMirror ? DT_RIGHT : DT_LEFT, color, look);
         // The gap before the text belongs to it when nothing else is drawn.
         const TRect span = MirrorRect(TRect{plain ? gapLeft : r.left - 1, 0, r.right + 1, 0});
         item->SetTextSpan(span.left + origin, span.right + origin);
@@ -946,7 +997,7 @@ void TElTreeView::BuildDragImages() {
     TElHTMLData* html = item->IsHTML() && IsHtmlText(text) ? item->HTMLData() : nullptr;
     const UINT align = t->FRightAlignedText ? DT_RIGHT | DT_RTLREADING : DT_LEFT;
     DrawCellText(canvas, item, text, html, TRect{x, row.top, width, row.bottom}, align,
-                 item->ParentColors() ? t->FTextColor : item->Color());
+                 item->ParentColors() ? t->FTextColor : item->Color(), TCellLook{});
   }
   FDragImages = new TDragImageList(this, width, height);
   FDragImages->AddMasked(&image, t->FBkColor);

@@ -2,6 +2,7 @@
 // check boxes, selection, stripes, frames, HTML and owner-drawn cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,66 @@ TEST_F(TreePaintTest, HtmlTextPaintsItsOwnColours) {
   EXPECT_GT(Count(kText, RowTop(1), RowTop(2)), 5);
   EXPECT_EQ(Count(0x00C000, RowTop(0), RowTop(1)), 0);
   EXPECT_GT(b->TextRight() - b->TextLeft(), 40);
+}
+
+// A cell style places its text by its own flags, and with its backgrounds
+// on puts its text background behind the text.
+TEST_F(TreePaintTest, CellStylesPlaceTheirTextAndPaintTheirTextBackground) {
+  tree->SetAutoLineHeight(false);
+  tree->SetLineHeight(40);
+  TElTreeItem* item = Add(nullptr, L"Styled text");
+  tree->Columns({110, 80});
+  item->ColumnText()->Add(L"Column");
+  item->SetUseStyles(true);
+  TElCellStyle* style = item->MainStyle();
+  style->SetUseTreeLook(false);
+  style->SetTextColor(kText);
+  ShowRows({item});
+  // The rows of the text: the first and last row holding a pixel that is
+  // neither background.
+  auto textRows = [&](int left, int right, std::initializer_list<TColor> backs) {
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < 40; ++y)
+      for (int x = left; x < right; ++x) {
+        const TColor c = Pixel(x, y);
+        if (std::find(backs.begin(), backs.end(), c) != backs.end()) continue;
+        if (rows.first < 0) rows.first = y;
+        rows.second = y;
+      }
+    return rows;
+  };
+  struct Case {
+    std::int32_t flags;
+    bool (*where)(std::pair<int, int>);
+  };
+  const Case cases[] = {
+      {TElCellStyle::kDefaultTextFlags, [](std::pair<int, int> r) { return r.first > 8 && r.second < 31; }},
+      {DT_SINGLELINE | DT_NOPREFIX, [](std::pair<int, int> r) { return r.first >= 0 && r.second < 20; }},
+      {DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX, [](std::pair<int, int> r) { return r.first > 20 && r.second < 40; }},
+  };
+  for (const Case& c : cases) {
+    style->SetTextFlags(c.flags);
+    Paint();
+    const auto main = textRows(tree->FItemIndent, 105, {kBack});
+    const auto column = textRows(115, 185, {kBack});
+    EXPECT_TRUE(c.where(main)) << std::hex << c.flags << std::dec << ": " << main.first << ".." << main.second;
+    EXPECT_TRUE(c.where(column)) << std::hex << c.flags << std::dec << ": " << column.first << ".." << column.second;
+  }
+
+  // The cell's background around, the text's behind the text.
+  style->SetTextFlags(TElCellStyle::kDefaultTextFlags);
+  style->SetCellBkColor(0x00A000);
+  style->SetTextBkColor(0x0000C0);
+  Paint();
+  EXPECT_EQ(Count(0x0000C0, 0, 40), 0) << "the backgrounds are off";
+  style->SetUseBkColor(true);
+  Paint();
+  EXPECT_EQ(Pixel(108, 20), 0x00A000);
+  EXPECT_EQ(Pixel(188, 20), 0x00A000);
+  EXPECT_GT(Count(0x0000C0, 0, 40, tree->FItemIndent, 105), 100);
+  EXPECT_GT(Count(0x0000C0, 0, 40, 115, 185), 100);
+  const auto text = textRows(115, 185, {0x0000C0, 0x00A000});
+  EXPECT_TRUE(text.first > 8 && text.second < 31) << "the text still shows on it";
 }
 
 TEST_F(TreePaintTest, OwnerDrawMaskRaisesOnItemDrawOnlyWhenNotByColumn) {
