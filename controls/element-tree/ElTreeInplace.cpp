@@ -1,6 +1,8 @@
 // The in-place editor base and the tree's editor list.
 #include "ElTreeInplace.hpp"
 
+#include "Streaming.hpp"
+
 // ---------------------------------------------------------------- editor
 
 TElTreeInplaceEditor::TElTreeInplaceEditor(TComponent* owner) : TComponent(owner) {}
@@ -148,4 +150,19 @@ void TCustomElTree::DoInplaceEditorNeeded(TElTreeItem* item, int sectionIndex, T
                                           TElTreeInplaceEditor*& editor) {
   editor = FInplaceManager ? FInplaceManager->GetSuitableEditor(supposedFieldType) : nullptr;
   OnInplaceEditorNeeded(this, item, sectionIndex, supposedFieldType, editor);
+}
+
+// ---------------------------------------------------------------- form files
+
+// An editor on a form names its tree and keeps its types, default text and
+// handlers there; derived editors publish on this table.
+void PublishInplaceEditor() {
+  using C = TElTreeInplaceEditor;
+  Publish<C, TComponent>()
+      .Property("Tree", &C::Tree, &C::SetTree)
+      .Property("Types", &C::Types, &C::SetTypes, TElFieldTypes{})
+      .Property("DefaultValueAsText", &C::DefaultValueAsText, &C::SetDefaultValueAsText, TElFString())
+      .Property("OnBeforeOperation", EventGetter(&C::OnBeforeOperation), EventSetter(&C::OnBeforeOperation))
+      .Property("OnAfterOperation", EventGetter(&C::OnAfterOperation), EventSetter(&C::OnAfterOperation))
+      .Property("OnValidateResult", EventGetter(&C::OnValidateResult), EventSetter(&C::OnValidateResult));
 }

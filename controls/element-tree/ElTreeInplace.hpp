@@ -101,3 +101,7 @@ class TElTreeInplaceManager : public TComponent {
   TCustomElTree* FTree;
   TElList FEditors;
 };
+
+// Registers the editor base's published properties (the tree unit's
+// start-up does it).
+void PublishInplaceEditor();

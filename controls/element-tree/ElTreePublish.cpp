@@ -2,6 +2,7 @@
 // write them, with the identifiers of its enumerations.
 #include "ElIni.hpp"
 #include "ElTree.hpp"
+#include "ElTreeInplace.hpp"
 #include "Menus.hpp"
 #include "Streaming.hpp"
 
@@ -40,6 +41,7 @@ bool StripesStored(TCustomElTree* tree) { return tree->StripedItems(); }
 
 void PublishTree() {
   RegisterTreeEnums();
+  PublishInplaceEditor();
   using C = TCustomElTree;
   Publish<C, TCustomControl>()
       .Property("Hint", &C::Hint, &C::SetHint)

@@ -10,23 +10,44 @@
 #include "ElImgFrm.hpp"
 #include "ElIni.hpp"
 #include "ElTree.hpp"
+#include "ElTreeInplace.hpp"
 #include "Forms.hpp"
 #include "Menus.hpp"
 #include "Streaming.hpp"
 
-// A form that hands the tree an event handler by name.
+// A form that hands the tree and its editor event handlers by name.
 class TTreeHostForm : public TForm {
  public:
   explicit TTreeHostForm(TComponent* owner) : TForm(owner, 0) {}
   void SortBegan(TObject*) { ++sortBegins; }
+  void EditBegins(TObject*, bool& defaultConversion) { calls.push_back(defaultConversion ? "before" : "before?"); }
+  void EditEnds(TObject*, bool& accepted, bool&) { calls.push_back(accepted ? "after accepted" : "after"); }
+  void EditChecked(TObject*, bool& valid) {
+    valid = false;
+    calls.push_back("validate");
+  }
   int sortBegins = 0;
+  std::vector<std::string> calls;
+};
+
+// The smallest editor a form can hold.
+class TTextCellEditor : public TElTreeInplaceEditor {
+ public:
+  using TElTreeInplaceEditor::TElTreeInplaceEditor;
+  bool GetVisible() override { return false; }
+  void DoStartOperation() override {}
 };
 
 namespace {
 
 TTreeHostForm* NewHostForm(TComponent* owner) {
   static const bool published = [] {
-    Publish<TTreeHostForm, TForm>().Method("SortBegan", &TTreeHostForm::SortBegan);
+    Publish<TTreeHostForm, TForm>()
+        .Method("SortBegan", &TTreeHostForm::SortBegan)
+        .Method("EditBegins", &TTreeHostForm::EditBegins)
+        .Method("EditEnds", &TTreeHostForm::EditEnds)
+        .Method("EditChecked", &TTreeHostForm::EditChecked);
+    Publish<TTextCellEditor, TElTreeInplaceEditor>();
     return true;
   }();
   (void)published;
@@ -206,6 +227,45 @@ TEST_F(TreeForm, HeaderFramePicturesSortingAndEventsComeBackFromTheForm) {
     EXPECT_TRUE(written(text, row.name)) << row.name << " not written";
     EXPECT_TRUE(row.check(read, copy)) << row.name;
   }
+}
+
+// An editor on a form names its tree, its types, its default text and its
+// handlers, and joins the tree read with it.
+TEST_F(TreeForm, AnInplaceEditorComesBackWithItsTreeAndHandlers) {
+  TTreeHostForm* holder = NewHostForm(Owner());
+  auto* tree = TObject::Create<TElTree>(holder);
+  tree->SetName("tree");
+  tree->SetParent(holder);
+  auto* editor = new TTextCellEditor(holder);
+  editor->SetName("numbers");
+  editor->SetTree(tree);
+  editor->SetTypes(TElFieldTypes{sftNumber, sftFloating});
+  editor->SetDefaultValueAsText(L"ноль");
+  editor->OnBeforeOperation = TInplaceOperationEvent(holder, &TTreeHostForm::EditBegins);
+  editor->OnAfterOperation = TInplaceAfterOperationEvent(holder, &TTreeHostForm::EditEnds);
+  editor->OnValidateResult = TInplaceValidationEvent(holder, &TTreeHostForm::EditChecked);
+  const std::string text = ComponentToText(holder);
+
+  TTreeHostForm* copy = NewHostForm(Owner());
+  ReadComponentText(text, copy, "editor form");
+  auto* read = dynamic_cast<TTextCellEditor*>(copy->FindComponent("numbers"));
+  ASSERT_NE(read, nullptr) << text;
+  EXPECT_EQ(read->Tree(), copy->FindComponent("tree"));
+  EXPECT_EQ(read->Types(), (TElFieldTypes{sftNumber, sftFloating}));
+  EXPECT_EQ(read->DefaultValueAsText(), L"ноль");
+  ASSERT_NE(read->Tree(), nullptr);
+  EXPECT_EQ(read->Tree()->InplaceManager()->GetSuitableEditor(sftFloating), read);
+  EXPECT_EQ(read->Tree()->InplaceManager()->GetSuitableEditor(sftText), nullptr);
+  read->StartOperation();
+  EXPECT_EQ(read->ValueAsText(), L"ноль") << "the default value fills an empty one";
+  bool valid = true, accepted = true, conversion = true;
+  read->TriggerValidateResult(valid);
+  EXPECT_FALSE(valid);
+  read->TriggerAfterOperation(accepted, conversion);
+  EXPECT_EQ(copy->calls, (std::vector<std::string>{"before", "validate", "after accepted"}));
+  EXPECT_TRUE(holder->calls.empty());
+  // The edit ends with the form's teardown, after the form's own fields.
+  read->OnAfterOperation = nullptr;
 }
 
 // The bars' own Loaded runs too: a streamed width gives way to the system's
