@@ -1978,6 +1978,9 @@ class TCustomElTree : public TElXPThemedControl {
                                      TElTreeInplaceEditor*& editor);
   virtual void DoPrivateMouse1(int button, int shift, int x, int y);
   virtual void DoPrivateMouse2(int button, int shift, int x, int y);
+  // Fires OnDragTargetChange (the row's rectangle and the point in tree
+  // coordinates).
+  virtual void DoDragTargetChange(TElTreeItem* item, const TRect& itemRect, int x, int y);
   // ---- layout, scroll bars and frame (ElTreeScroll.cpp)
   // Places the header, the view and the bars in the client area.
   void LayOutParts();

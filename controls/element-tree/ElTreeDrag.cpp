@@ -161,9 +161,11 @@ void TElTreeView::ScrollByDrag(int direction) {
   if (HandleAllocated()) Update();
 }
 
+// A collapsed target opens even without children: a tree that fills an
+// item's children as it expands (a folder tree) has none before.
 void TElTreeView::ExpandDropTarget() {
   TElTreeItem* item = FDropTrg;
-  if (!item || item->Expanded() || !item->HasChildren()) return;
+  if (!item || item->Expanded()) return;
   HideDragImage();
   struct Show {
     TElTreeView* view;
@@ -174,6 +176,10 @@ void TElTreeView::ExpandDropTarget() {
     Invalidate();
     Update();
   }
+}
+
+void TCustomElTree::DoDragTargetChange(TElTreeItem* item, const TRect& itemRect, int x, int y) {
+  OnDragTargetChange(this, item, itemRect, x, y);
 }
 
 void TElTreeView::DragOverItem(TDragObject* /*source*/, int x, int y, bool& accept) {
@@ -206,11 +212,9 @@ void TElTreeView::DragOverItem(TDragObject* /*source*/, int x, int y, bool& acce
   TElTreeItem* old = FDropTrg;
   InvalidateItem(old, -1);
   FDropTrg = item;
-  if (FOwner->OnDragTargetChange) {
-    TRect r{0, 0, 0, 0};
-    if (item) FOwner->GetItemRect(FVisibleRows->IndexOf(item), r);
-    FOwner->OnDragTargetChange(FOwner, item, r, x, y + Top());
-  }
+  TRect r{0, 0, 0, 0};
+  if (item) FOwner->GetItemRect(FVisibleRows->IndexOf(item), r);
+  FOwner->DoDragTargetChange(item, r, x, y + Top());
   // The handler may have deleted the item: the view forgot it then.
   item = FDropTrg;
   if (item && item != old && FOwner->FExpandOnDragOver) {

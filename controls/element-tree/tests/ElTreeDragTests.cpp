@@ -28,6 +28,12 @@ class TDragTree : public TElTree {
   TDragView* View() const { return static_cast<TDragView*>(TElTree::View()); }
   using TCustomElTree::FTopIndex;
   using TCustomElTree::GetDragImages;
+  // The targets the tree was told of, with their rows' tops.
+  std::vector<std::pair<TElTreeItem*, int>> targets;
+  void DoDragTargetChange(TElTreeItem* item, const TRect& itemRect, int x, int y) override {
+    targets.emplace_back(item, itemRect.top);
+    TElTree::DoDragTargetChange(item, itemRect, x, y);
+  }
 
  protected:
   TElTreeView* CreateView() override { return new TDragView(this); }
@@ -229,21 +235,35 @@ TEST_F(TreeDrag, NearAnEdgeTheViewScrollsAfterASecondThenEveryIntervalUpToTheEnd
   EXPECT_EQ(tree->FTopIndex, top - 2);
   EXPECT_FALSE(view->DragScrollStep(nullptr, 0, view->ClientHeight() / 2));
 
-  // A collapsed target expands at once with no delay, else by its timer.
+  // A collapsed target expands at once with no delay, else by its timer;
+  // one that gets its children as it expands (a folder) as well.
+  struct TFolderFiller : TObject {
+    void Expanding(TObject*, TElTreeItem* item, bool&) {
+      if (!item->HasChildren()) item->Owner()->Items()->AddLastChild(item, L"sub-folder");
+    }
+  } filler;
+  tree->OnItemExpanding = TOnItemExpanding(&filler, &TFolderFiller::Expanding);
   tree->SetExpandOnDragOver(true);
   tree->SetDragExpandDelay(0);
-  tree->Items()->AddLastChild(view->GetItemAtY(Row(1).y), L"a");
+  tree->targets.clear();
+  TElTreeItem* first = view->GetItemAtY(Row(1).y);
+  ASSERT_FALSE(first->HasChildren());
   view->DragOverItem(nullptr, 20, Row(1).y, accept);
-  EXPECT_TRUE(view->DropTarget()->Expanded());
+  EXPECT_TRUE(first->Expanded());
+  EXPECT_EQ(first->ChildrenCount(), 1);
+  ASSERT_EQ(tree->targets.size(), 1u) << "the target's change goes through the tree's operation";
+  EXPECT_EQ(tree->targets[0].first, first);
+  EXPECT_EQ(tree->targets[0].second, view->Top() + Row(1).y - Item(0)->Height() / 2) << "the row in tree coordinates";
   tree->SetDragExpandDelay(500);
   TElTreeItem* later = view->GetItemAtY(Row(4).y);
-  tree->Items()->AddLastChild(later, L"b");
   view->DragOverItem(nullptr, 20, Row(4).y, accept);
   ASSERT_TRUE(view->DragExpandTimer() && view->DragExpandTimer()->Enabled());
   EXPECT_EQ(view->DragExpandTimer()->Interval(), 500u);
   EXPECT_FALSE(later->Expanded());
   view->DragExpandTick(view->DragExpandTimer());
   EXPECT_TRUE(later->Expanded());
+  EXPECT_EQ(later->ChildrenCount(), 1);
+  tree->OnItemExpanding = nullptr;
 }
 
 // ---------------------------------------------------------------- OLE
