@@ -115,7 +115,7 @@ void TCustomElHeader::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TCustomElHeader::TrackHotSection(int x, int y) {
-  if (!(tracking_ || IsThemeApplied()) || resizing_ || dragSection_) return;
+  if (!(tracking_ || IsThemeApplied()) || resizing_ || dragSection_ || ComponentState().Contains(csDesigning)) return;
   TElHeaderSection* hot = layout_.SectionAtPoint(x, y);
   if (hot == hotSection_) return;
   TElHeaderSection* old = hotSection_;

@@ -23,7 +23,7 @@ namespace {
 // lightness. The image's pixels of this colour are what shows through.
 TColor DragImageColor(TColor color) {
   const TColor hls = RGBtoHLS(ColorToRGB(color));
-  const int lightness = std::min(((hls >> 8) & 0xFF) * 3 / 4, 239);
+  const int lightness = std::min(((hls >> 8) & 0xFF) * 3 / 4, 252);
   return HLStoRGB((hls & ~0xFF00) | (lightness << 8));
 }
 
