@@ -1503,6 +1503,13 @@ class TCustomElTree : public TElXPThemedControl {
   TElFString PathSeparatorText() const { return TElFString(1, static_cast<WideChar>(FPathSeparator)); }
 
   // ---- settings (ElTreeSettings.cpp holds the setters with rules of their own)
+  // The ranges hostile values are clamped to: rows of 1 to 1,024 pixels
+  // (none walks a whole tree to fill a page, none overflows a page's
+  // count), indents of 0 to 256 pixels (no overflow at any depth a tree
+  // can hold), a focus notification delayed by 0 to 60,000 ms.
+  static constexpr int kMinLineHeight = 1, kMaxLineHeight = 1024;
+  static constexpr int kMaxItemIndent = 256;
+  static constexpr int kMaxChangeDelay = 60000;
   bool ShowLines() const { return FShowLines; }
   void SetShowLines(bool value) { SetLayout(FShowLines, value); }
   bool ShowRoot() const { return FShowRoot; }
@@ -1525,7 +1532,7 @@ class TCustomElTree : public TElXPThemedControl {
   bool CustomCheckboxes() const { return FCustomCheckboxes; }
   void SetCustomCheckboxes(bool value) { SetLayout(FCustomCheckboxes, value); }
   int ItemIndent() const { return FItemIndent; }
-  void SetItemIndent(int value) { SetLayout(FItemIndent, value); }
+  void SetItemIndent(int value);
   bool ChangeStateImage() const { return FChangeStateImage; }
   void SetChangeStateImage(bool value) { SetLayout(FChangeStateImage, value); }
   bool HorizontalLines() const { return FHorizontalLines; }

@@ -37,6 +37,8 @@ int TCustomElTree::DefineLineHeight() {
 }
 
 void TCustomElTree::ApplyLineHeight(int height) {
+  // The rule's height too: a huge font or image list gives no huge row.
+  height = std::clamp(height, kMinLineHeight, kMaxLineHeight);
   if (height == FLineHeight) return;
   TElTreeUpdateScope scope(this);
   FLineHeight = height;

@@ -1,6 +1,8 @@
 // The tree's settings whose setters do more than store the value: the
 // layout settings' deferred work, the line height, the settings that pull
 // others along, the image lists and the selection mode.
+#include <algorithm>
+
 #include "ElIni.hpp"
 #include "ElTree.hpp"
 #include "ExtCtrls.hpp"
@@ -26,9 +28,11 @@ void TCustomElTree::SetFilteredVisibility(bool value) {
 }
 
 void TCustomElTree::SetChangeDelay(int value) {
-  FChangeDelay = value;
-  if (FDelayTimer) FDelayTimer->SetInterval(static_cast<Cardinal>(value > 0 ? value : 0));
+  FChangeDelay = std::clamp(value, 0, kMaxChangeDelay);
+  if (FDelayTimer) FDelayTimer->SetInterval(static_cast<Cardinal>(FChangeDelay));
 }
+
+void TCustomElTree::SetItemIndent(int value) { SetLayout(FItemIndent, std::clamp(value, 0, kMaxItemIndent)); }
 
 void TCustomElTree::SetLineHeight(int value) {
   if (FAutoLineHeight) return;

@@ -350,6 +350,52 @@ TEST_F(TreePaintTest, CellStylesPlaceTheirTextAndPaintTheirTextBackground) {
   EXPECT_TRUE(text.first > 8 && text.second < 31) << "the text still shows on it";
 }
 
+// Hostile settings are clamped: no row height that makes a page of every
+// row or overflows a page's count, no indent that overflows at depth, no
+// delay that never ends.
+TEST_F(TreePaintTest, HostileRowHeightsIndentsAndDelaysAreClamped) {
+  {
+    TElTreeUpdateScope scope(tree);
+    for (int i = 0; i < 1000; ++i) Add(nullptr, L"row");
+  }
+  tree->SetAutoLineHeight(false);
+  struct Case {
+    void (TCustomElTree::*set)(int);
+    int (TCustomElTree::*get)() const;
+    int value, expected;
+  };
+  const Case cases[] = {
+      {&TCustomElTree::SetLineHeight, &TCustomElTree::LineHeight, -5, 1},
+      {&TCustomElTree::SetLineHeight, &TCustomElTree::LineHeight, 1 << 30, 1024},
+      {&TCustomElTree::SetLineHeight, &TCustomElTree::LineHeight, 41, 41},
+      {&TCustomElTree::SetItemIndent, &TCustomElTree::ItemIndent, -3, 0},
+      {&TCustomElTree::SetItemIndent, &TCustomElTree::ItemIndent, 1 << 20, 256},
+      {&TCustomElTree::SetItemIndent, &TCustomElTree::ItemIndent, 19, 19},
+      {&TCustomElTree::SetChangeDelay, &TCustomElTree::ChangeDelay, -1, 0},
+      {&TCustomElTree::SetChangeDelay, &TCustomElTree::ChangeDelay, 1 << 30, 60000},
+      {&TCustomElTree::SetChangeDelay, &TCustomElTree::ChangeDelay, 250, 250},
+  };
+  for (const Case& c : cases) {
+    (tree->*c.set)(c.value);
+    EXPECT_EQ((tree->*c.get)(), c.expected) << c.value;
+  }
+  // A page of the smallest rows holds no more rows than the view is high.
+  tree->SetLineHeight(-5);
+  tree->View()->FillVisibleRows(0);
+  EXPECT_LE(tree->View()->VisibleRows()->Count(), kHeight + 1);
+  // A negative delay tells of the focus at once.
+  int focused = 0;
+  struct TCounter : TObject {
+    int* n;
+    void Focused(TObject*) { ++*n; }
+  } counter;
+  counter.n = &focused;
+  tree->OnItemFocused = TNotifyEvent(&counter, &TCounter::Focused);
+  tree->SetChangeDelay(-1);
+  tree->SetFocusedItemEx(tree->Items()->Item(3), false, true);
+  EXPECT_EQ(focused, 1);
+}
+
 TEST_F(TreePaintTest, OwnerDrawMaskRaisesOnItemDrawOnlyWhenNotByColumn) {
   struct TDrawLog : TObject {
     std::vector<TRect> rects;
