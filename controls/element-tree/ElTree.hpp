@@ -16,10 +16,17 @@
 // event-firing operations), ElTreeView.cpp, ElTreeItem.cpp (item state),
 // ElTreeItemStructure.cpp (links, deletion, moves, deep copy),
 // ElTreeItemStream.cpp, ElTreeItems.cpp, ElTreeItemWalks.cpp,
-// ElTreeCellStyle.cpp, ElTreeSortKeys.cpp, ElTreeCheck.cpp (the invariant
-// checker), ElTreePaint.cpp (the paint pass), ElTreeScroll.cpp (rows moved
-// by the bars, layout, scroll metrics, the frame), ElTreeLineHints.cpp,
-// ElTreeGlyphs.cpp (the built-in buttons) and ElTreePendingOperations.cpp.
+// ElTreeCellStyle.cpp, ElTreeSort.cpp and ElTreeSortKeys.cpp, ElTreeCheck.cpp
+// (the invariant checker), ElTreePaint.cpp (the paint pass), ElTreeRows.cpp
+// (the rows on screen and their scrolling), ElTreeScroll.cpp (layout,
+// scroll metrics, the frame), ElTreeLineHints.cpp, ElTreeGlyphs.cpp (the
+// built-in buttons), the view's input (ElTreeMouse.cpp, ElTreeHover.cpp,
+// ElTreeHitTest.cpp, ElTreeFrame.cpp, ElTreeKeys.cpp, ElTreeSearch.cpp,
+// ElTreeDrag.cpp, ElTreeEditStart.cpp), the frame's settings
+// (ElTreeSettings.cpp, ElTreeFormSettings.cpp, ElTreeControl.cpp,
+// ElTreeSelection.cpp, ElTreeMeasure.cpp, ElTreeHeaderGlue.cpp,
+// ElTreeStorage.cpp, ElTreeVirtual.cpp, ElTreePublish.cpp), ElTreeInplace.cpp
+// (the in-place editors) and ElTreeUnit.cpp (the unit's start-up).
 #pragma once
 
 #include <atomic>
