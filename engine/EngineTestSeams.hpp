@@ -1,9 +1,11 @@
 // Hooks through which the test programs stand in for what the test machine
 // cannot provide: a user without administrator rights, a Start-menu folder
-// that cannot be resolved. Nothing in the shipped programs sets them; while
-// they are null the real system calls are made.
+// that cannot be resolved, another code page, a folder replaced at the
+// moment the install has made it. Nothing in the shipped programs sets
+// them; while they are null (or 0) the real system calls are made.
 #pragma once
 
+#include "System.hpp"
 #include "WinApi.hpp"
 
 #include <shlobj.h>
@@ -14,5 +16,12 @@ namespace EngineTestSeams {
 extern SC_HANDLE(WINAPI* OpenSCManagerProc)(LPCSTR machine, LPCSTR database, DWORD access);
 // Replaces SHGetSpecialFolderLocation in GetSpecialFolderPath.
 extern HRESULT(WINAPI* GetSpecialFolderLocationProc)(HWND owner, int csidl, LPITEMIDLIST* list);
+// Stand in for GetACP and GetOEMCP (Wine takes its code pages from the
+// locale, and cannot give UTF-8 or a double-byte one to a Russian run).
+extern UINT AnsiCodePage;
+extern UINT OemCodePage;
+// Called right after the install has made a folder on the way to its
+// target, before the folder is opened and checked.
+extern void (*TargetLevelMadeProc)(const AnsiString& folder);
 
 }  // namespace EngineTestSeams

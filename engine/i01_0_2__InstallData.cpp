@@ -1,5 +1,6 @@
 #include "i01_0_2__InstallData.hpp"
 
+#include "CodePages.hpp"
 #include "ProductPaths.hpp"
 #include "Registry.hpp"
 #include "WinApi.hpp"
@@ -22,10 +23,10 @@ TInstallData::TInstallData()
 
 bool TargetFolderFitsOemCodePage(const AnsiString& folder) {
   if (folder.empty()) return true;
-  const DWORD length = DWORD(folder.size());
-  AnsiString oem(folder.size(), '\0'), back(folder.size(), '\0');
-  return CharToOemBuffA(folder.data(), oem.data(), length) && OemToCharBuffA(oem.data(), back.data(), length) &&
-         back == folder;
+  const WideString wide = FromCodePage(AnsiCodePage(), folder.data(), folder.size());
+  AnsiString oem, ansi;
+  return ToCodePageExactly(OemCodePage(), wide, oem) && ToCodePageExactly(AnsiCodePage(), wide, ansi) &&
+         ansi == folder;
 }
 
 static void i01_0_2__InstallData_Initialize() {}

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "CodePages.hpp"
 #include "InstallRecord.hpp"
 #include "SysUtils.hpp"
 #include "UnRAR.hpp"
@@ -85,17 +86,32 @@ bool EntryName(const RARHeaderDataEx& header, AnsiString& ansi) {
   if (wideLength == 0 || wideLength == std::size(header.FileNameW) || oemLength == sizeof(header.FileName))
     return false;
   const WideString wide(header.FileNameW, wideLength);
-  const int n = int(wideLength);
-  WideString fromOem(size_t(oemLength) * 2 + 1, L'\0');
-  fromOem.resize(size_t(std::max(0, MultiByteToWideChar(CP_OEMCP, 0, header.FileName, int(oemLength),
-                                                         fromOem.data(), int(fromOem.size())))));
-  if (fromOem != wide) return false;
-  BOOL defaulted = FALSE;
-  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), n, nullptr, 0, nullptr, &defaulted);
-  if (size <= 0 || defaulted) return false;
-  ansi.assign(size_t(size), '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), n, ansi.data(), size, nullptr, nullptr);
-  return AnsiToWide(ansi) == wide;
+  return FromCodePage(OemCodePage(), header.FileName, oemLength) == wide &&
+         ToCodePageExactly(AnsiCodePage(), wide, ansi);
+}
+
+// Lists the archive's headers without extracting anything: `opened` runs
+// once the archive is open and the password set, `each` for every header.
+template <class Opened, class Each>
+int ListArchive(const AnsiString& archive, const AnsiString& password, Opened opened, Each each) {
+  if (!UnRarHandle) return RarNotLoaded;
+  return AsResultCode([&] {
+    TRarArchive rar(archive, RAR_OM_LIST);
+    if (!rar.Handle()) return rar.OpenResult();
+    rar.SetPassword(password);
+    opened();
+    auto header = std::make_unique<RARHeaderDataEx>();
+    int result;
+    for (;;) {
+      ZeroMemory(header.get(), sizeof(*header));
+      result = RARReadHeaderEx(rar.Handle(), header.get());
+      if (result != 0) break;
+      each(*header);
+      result = RARProcessFile(rar.Handle(), RAR_SKIP, nullptr, nullptr);
+      if (result != 0) break;
+    }
+    return result == ERAR_END_ARCHIVE ? 0 : result;
+  });
 }
 
 int ExtractEntries(HANDLE archive, const AnsiString& destination, TClassForCallback& state,
@@ -120,24 +136,9 @@ int ExtractEntries(HANDLE archive, const AnsiString& destination, TClassForCallb
 }  // namespace
 
 int GetArchiveUnpackedSize(const AnsiString& archive, std::atomic<std::int32_t>& total, const AnsiString& password) {
-  if (!UnRarHandle) return RarNotLoaded;
-  return AsResultCode([&] {
-    TRarArchive rar(archive, RAR_OM_LIST);
-    if (!rar.Handle()) return rar.OpenResult();
-    rar.SetPassword(password);
-    total.store(0);
-    auto header = std::make_unique<RARHeaderDataEx>();
-    int result;
-    for (;;) {
-      ZeroMemory(header.get(), sizeof(*header));
-      result = RARReadHeaderEx(rar.Handle(), header.get());
-      if (result != 0) break;
-      // The total is a signed 32-bit sum; it wraps past 2 GiB like one.
-      total.store(std::int32_t(std::uint32_t(total.load()) + header->UnpSize));
-      result = RARProcessFile(rar.Handle(), RAR_SKIP, nullptr, nullptr);
-      if (result != 0) break;
-    }
-    return result == ERAR_END_ARCHIVE ? 0 : result;
+  return ListArchive(archive, password, [&] { total.store(0); }, [&](const RARHeaderDataEx& header) {
+    // The total is a signed 32-bit sum; it wraps past 2 GiB like one.
+    total.store(std::int32_t(std::uint32_t(total.load()) + header.UnpSize));
   });
 }
 
@@ -145,6 +146,15 @@ int GetArchiveUnpackedSize(const AnsiString& archive, std::int32_t& total, const
   std::atomic<std::int32_t> sum{total};
   const int result = GetArchiveUnpackedSize(archive, sum, password);
   total = sum.load();
+  return result;
+}
+
+int GetArchiveLongestName(const AnsiString& archive, std::int32_t& length, const AnsiString& password) {
+  std::int32_t longest = 0;
+  const int result = ListArchive(archive, password, [] {}, [&](const RARHeaderDataEx& header) {
+    longest = std::max(longest, std::int32_t(wcsnlen(header.FileNameW, std::size(header.FileNameW))));
+  });
+  if (result == 0) length = longest;
   return result;
 }
 

@@ -48,6 +48,10 @@ extern const char* const PayloadPassword;
 // another thread may watch it. 0, RarNotLoaded or the library's code.
 int GetArchiveUnpackedSize(const AnsiString& archive, std::atomic<std::int32_t>& total, const AnsiString& password);
 int GetArchiveUnpackedSize(const AnsiString& archive, std::int32_t& total, const AnsiString& password);
+// Listing only: length := the length of the longest entry name, in UTF-16
+// code units, relative to the folder the archive would be extracted into.
+// 0, RarNotLoaded or the library's code; `length` is kept on a failure.
+int GetArchiveLongestName(const AnsiString& archive, std::int32_t& length, const AnsiString& password);
 
 // Extracts every entry under the destination folder, keeping the archive's
 // relative paths, and notes each entry in the record when one is given. A

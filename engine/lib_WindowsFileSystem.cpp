@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "CodePages.hpp"
 #include "ComObj.hpp"
 #include "EngineTestSeams.hpp"
 #include "Registry.hpp"
@@ -19,8 +20,16 @@ HRESULT(WINAPI* GetSpecialFolderLocationProc)(HWND, int, LPITEMIDLIST*) = nullpt
 }
 
 AnsiString AddTrailingBackslash(const AnsiString& path) {
-  if (path.empty() || path.back() == '\\') return path;
+  if (path.empty()) return path;
+  const char* end = path.c_str() + path.size();
+  const char* last = CharPrevExA(WORD(AnsiCodePage()), path.c_str(), end, 0);
+  if (last == end - 1 && *last == '\\') return path;
   return path + "\\";
+}
+
+DWORD FileAttributesOf(const WideString& path) {
+  if (Win32Platform == VER_PLATFORM_WIN32_NT) return GetFileAttributesW(path.c_str());
+  return GetFileAttributesA(WideToAnsi(path).c_str());
 }
 
 // ---- Folder queries ---------------------------------------------------------
@@ -164,13 +173,17 @@ LPITEMIDLIST ConcatPidls(LPCITEMIDLIST first, LPCITEMIDLIST second) {
 }
 
 AnsiString GetItemDisplayName(IShellFolder* folder, LPCITEMIDLIST item, bool forParsing) {
+  return WideToAnsi(GetItemDisplayNameWide(folder, item, forParsing));
+}
+
+WideString GetItemDisplayNameWide(IShellFolder* folder, LPCITEMIDLIST item, bool forParsing) {
   STRRET name;
   ZeroMemory(&name, sizeof(name));
   if (FAILED(folder->GetDisplayNameOf(item, forParsing ? SHGDN_FORPARSING : SHGDN_NORMAL, &name)))
-    return AnsiString();
+    return WideString();
   switch (name.uType) {
     case STRRET_WSTR: {
-      AnsiString result = name.pOleStr ? WideToAnsi(name.pOleStr) : AnsiString();
+      WideString result = name.pOleStr ? WideString(name.pOleStr) : WideString();
       IMalloc* malloc = nullptr;
       if (name.pOleStr && SUCCEEDED(SHGetMalloc(&malloc)) && malloc) {
         malloc->Free(name.pOleStr);
@@ -179,12 +192,29 @@ AnsiString GetItemDisplayName(IShellFolder* folder, LPCITEMIDLIST item, bool for
       return result;
     }
     case STRRET_OFFSET:
-      return AnsiString(reinterpret_cast<const char*>(item) + name.uOffset);
+      return AnsiToWide(AnsiString(reinterpret_cast<const char*>(item) + name.uOffset));
     case STRRET_CSTR:
-      return AnsiString(name.cStr);
+      return AnsiToWide(AnsiString(name.cStr));
     default:
-      return AnsiString();
+      return WideString();
   }
+}
+
+WideString GetPathFromPidl(LPCITEMIDLIST list) {
+  // Bound by name: the shell of Windows 9x may lack the wide call, and its
+  // file names are all in the ANSI code page anyway.
+  using TWidePath = BOOL(WINAPI*)(LPCITEMIDLIST, LPWSTR);
+  static const auto widePath =
+      Win32Platform == VER_PLATFORM_WIN32_NT
+          ? reinterpret_cast<TWidePath>(
+                reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("shell32.dll"), "SHGetPathFromIDListW")))
+          : nullptr;
+  if (widePath) {
+    wchar_t path[MAX_PATH + 1] = {};
+    return widePath(list, path) ? WideString(path) : WideString();
+  }
+  char path[MAX_PATH + 1] = {};
+  return SHGetPathFromIDListA(list, path) ? AnsiToWide(path) : WideString();
 }
 
 bool IsFileSystemItem(IShellFolder* folder, LPCITEMIDLIST item) {

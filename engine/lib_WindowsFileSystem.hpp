@@ -15,9 +15,16 @@ extern AnsiString ProgramFilesFolder;
 extern AnsiString DesktopFolder;
 extern AnsiString PersonalFolder;
 
-// The path + "\" unless it already ends in "\"; an empty path stays empty, so
-// that appending a name to it gives the bare name.
+// The path + "\" unless its last character is "\"; an empty path stays
+// empty, so that appending a name to it gives the bare name. The string is
+// walked by the ANSI code page's characters: in a double-byte code page the
+// second byte of a character may be the byte of "\".
 AnsiString AddTrailingBackslash(const AnsiString& path);
+
+// The attributes of a file or folder named in UTF-16 (INVALID_FILE_ATTRIBUTES
+// when there is none). Windows 9x has the wide call only as a stub that
+// fails: there the name goes through the ANSI code page, as every name does.
+DWORD FileAttributesOf(const WideString& path);
 
 // Folder queries. They never raise: a failing call gives an empty string or
 // the fallback of each query.
@@ -43,6 +50,12 @@ UINT PidlSize(LPCITEMIDLIST list);
 LPITEMIDLIST LastPidlItem(LPCITEMIDLIST list);
 LPITEMIDLIST ConcatPidls(LPCITEMIDLIST first, LPCITEMIDLIST second);
 AnsiString GetItemDisplayName(IShellFolder* folder, LPCITEMIDLIST item, bool forParsing);
+// The same name in UTF-16: a folder keeps its own name even where the ANSI
+// code page cannot hold it.
+WideString GetItemDisplayNameWide(IShellFolder* folder, LPCITEMIDLIST item, bool forParsing);
+// The list's file-system path in UTF-16; empty for a list without one (the
+// computer, the network).
+WideString GetPathFromPidl(LPCITEMIDLIST list);
 bool IsFileSystemItem(IShellFolder* folder, LPCITEMIDLIST item);
 bool HasSubFolders(IShellFolder* folder, LPCITEMIDLIST item);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineTestSeams.hpp"
 #include "EngineTestSupport.hpp"
 #include "InstallRecord.hpp"
 #include "SysUtils.hpp"
@@ -148,6 +149,10 @@ TEST_F(ExtractRar, ListingSumsTheUnpackedSizes) {
   total = -1;
   EXPECT_EQ(GetArchiveUnpackedSize(hidden, total, "tulbek"), 0);
   EXPECT_EQ(total, payload.Total);
+  // The longest name, as the folder page measures the room a target needs.
+  std::int32_t longest = -1;
+  EXPECT_EQ(GetArchiveLongestName(hidden, longest, "tulbek"), 0);
+  EXPECT_EQ(longest, std::int32_t(AnsiToWide(Ansi("Шаблоны\\Главная страница.htm")).size()));
 }
 
 TEST_F(ExtractRar, ExtractsEveryFileUnderTheFolderWithProgress) {
@@ -214,6 +219,29 @@ TEST_F(ExtractRar, TheLibraryNeverEntersAFolderLinkUnderTheDestination) {
   // Without a record nothing is refused before the library is asked.
   EXPECT_EQ(ExtractArchive(archive, destination, "tulbek", nullptr), ERAR_ECREATE);
   EXPECT_TRUE(ListTree(outside).empty());
+}
+
+// Windows 10 and later may run with UTF-8 as the ANSI code page, which
+// takes neither the "no best fit" flag nor the report of a default
+// character: the entries' names must still go through.
+TEST_F(ExtractRar, NamesGoThroughWithUtf8AsTheAnsiCodePage) {
+  const AnsiString source = scratch_ / "ascii";
+  ASSERT_TRUE(ForceDirectories(source + "\\Storage"));
+  WriteFile(source + "\\kv4.exe", "the product");
+  WriteFile(source + "\\Storage\\data.bin", std::string(1000, 'd'));
+  const AnsiString archive = Pack(source, "ascii.rar");
+  const AnsiString destination = scratch_ / "utf8";
+  EngineTestSeams::AnsiCodePage = CP_UTF8;
+  TInstallRecord record;
+  const bool begun = record.Begin(destination);
+  const int result = ExtractArchive(archive, destination, "tulbek", nullptr, &record);
+  EngineTestSeams::AnsiCodePage = 0;
+  ASSERT_TRUE(begun);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(destination + "\\kv4.exe"), "the product");
+  std::vector<AnsiString> names = record.InstalledNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<AnsiString>{"Storage\\", "Storage\\data.bin", "kv4.exe"}));
 }
 
 TEST_F(ExtractRar, EmptyArchiveListsZeroAndExtractsNothing) {

@@ -22,6 +22,13 @@ TEST(PathHelpers, TrailingBackslashIsAddedOnceAndNeverToAnEmptyPath) {
   EXPECT_EQ(AddTrailingBackslash("C:\\Program Files"), "C:\\Program Files\\");
   // An empty folder makes appended names bare names.
   EXPECT_EQ(AddTrailingBackslash("") + "a.lnk", "a.lnk");
+  // In a double-byte code page (932) the last character of "C:\表" is the
+  // two bytes 0x95 0x5C: the folder gets its backslash.
+  EngineTestSeams::AnsiCodePage = 932;
+  EXPECT_EQ(AddTrailingBackslash("C:\\\x95\x5C"), "C:\\\x95\x5C\\");
+  EXPECT_EQ(AddTrailingBackslash("C:\\\x95\x5C\\"), "C:\\\x95\x5C\\");
+  EXPECT_EQ(AddTrailingBackslash("C:\\a\x95\x5C\\\x95\x5C"), "C:\\a\x95\x5C\\\x95\x5C\\");
+  EngineTestSeams::AnsiCodePage = 0;
 }
 
 TEST(PathHelpers, FileFolderEndsAtTheLastBackslashOrColon) {
