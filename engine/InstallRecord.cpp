@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Classes.hpp"
+#include "EngineTestSeams.hpp"
 #include "InstalledFilesList.hpp"
 #include "SysUtils.hpp"
 #include "WinApi.hpp"
@@ -28,6 +29,10 @@ bool Exists(const AnsiString& path) { return GetFileAttributesA(path.c_str()) !=
 
 bool IsLink(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool IsRealFolder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLink(attributes);
 }
 
 // Appended to the name of a file that the install moved aside.
@@ -84,6 +89,47 @@ bool ReplaceWith(const AnsiString& source, const AnsiString& destination) {
 
 }  // namespace
 
+namespace EngineTestSeams {
+void (*TargetLevelMadeProc)(const AnsiString& folder) = nullptr;
+}
+
+THeldFolders::~THeldFolders() { ReleaseAll(); }
+
+bool THeldFolders::Hold(const AnsiString& folder) {
+  if (handles_.count(folder)) return true;
+  if (Win32Platform != VER_PLATFORM_WIN32_NT) return IsRealFolder(GetFileAttributesA(folder.c_str()));
+  // Without delete sharing: while it is open the folder can be neither
+  // deleted nor renamed, so nothing else can take its name.
+  HANDLE handle = CreateFileA(folder.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  // Wine opens what a link names and tells of no link through the handle:
+  // the name, which cannot change hands while the folder is held, is asked
+  // as well.
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool opened = GetFileInformationByHandle(handle, &info) != 0;
+  const DWORD named = GetFileAttributesA(folder.c_str());
+  if (!opened || !IsRealFolder(info.dwFileAttributes) || !IsRealFolder(named)) {
+    CloseHandle(handle);
+    return false;
+  }
+  handles_[folder] = handle;
+  return true;
+}
+
+void THeldFolders::Release(const AnsiString& folder) {
+  auto found = handles_.find(folder);
+  if (found == handles_.end()) return;
+  CloseHandle(found->second);
+  handles_.erase(found);
+}
+
+void THeldFolders::ReleaseAll() {
+  for (const auto& held : handles_) CloseHandle(held.second);
+  handles_.clear();
+}
+
 bool TInstallRecord::Begin(const AnsiString& target, const AnsiString& registeredFolder) {
   target_ = ExcludeTrailingBackslash(target);
   created_.clear();
@@ -91,13 +137,15 @@ bool TInstallRecord::Begin(const AnsiString& target, const AnsiString& registere
   known_.clear();
   earlier_.clear();
   ownList_ = false;
-  // The target and the parents the extraction will create, outermost first.
+  // A record of its own: an earlier record's folders stay with whoever
+  // shares them (its rollback).
+  held_ = std::make_shared<THeldFolders>();
+  // The target and the parents missing, outermost first.
   std::vector<AnsiString> missing;
   for (AnsiString path = target_; !path.empty();) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
       known_[path] = {TOrigin::Existed, attributes};
-      if (path == target_ && IsLink(attributes)) return false;
       break;
     }
     missing.push_back(path);
@@ -105,13 +153,33 @@ bool TInstallRecord::Begin(const AnsiString& target, const AnsiString& registere
     if (parent == path || parent == ExtractFileDrive(parent)) break;
     path = parent;
   }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    known_[*it] = {TOrigin::Created, 0};
-    created_.push_back(*it);
-  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    if (!MakeLevel(*it)) return false;
+  // Made or found, the target is held: a link or junction is never written
+  // through.
+  if (!held_->Hold(target_)) return false;
   // Read before the extraction, which might bring a list of its own.
   ownList_ = SameFolder(registeredFolder, target_);
   if (ownList_) earlier_ = EarlierListNames(target_ + "\\" + installedfiles::FileName);
+  return true;
+}
+
+// Each level is made here rather than by the extraction, so that it is
+// checked the moment it exists and held from then on: a junction put in
+// its place, or at a level not made yet, is refused, never followed.
+bool TInstallRecord::MakeLevel(const AnsiString& folder) {
+  const bool made = CreateDirectoryA(folder.c_str(), nullptr) != 0;
+  // What appeared since the look is not the install's; it is used only when
+  // it is a real folder, and it is not noted as created.
+  if (!made && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  if (made && EngineTestSeams::TargetLevelMadeProc) EngineTestSeams::TargetLevelMadeProc(folder);
+  if (!held_->Hold(folder)) return false;
+  if (made) {
+    known_[folder] = {TOrigin::Created, 0};
+    created_.push_back(folder);
+  } else {
+    known_[folder] = {TOrigin::Existed, FILE_ATTRIBUTE_DIRECTORY};
+  }
   return true;
 }
 

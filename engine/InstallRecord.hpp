@@ -5,20 +5,47 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "System.hpp"
 #include "WinApi.hpp"
 
+// Folders held open without delete sharing, so that nobody can delete,
+// rename or replace them (by a link or junction, say) while they are held.
+// Where the system has no such handles (Windows 9x, which has no links
+// either) a folder is only checked.
+class THeldFolders {
+ public:
+  THeldFolders() = default;
+  ~THeldFolders();
+  THeldFolders(const THeldFolders&) = delete;
+  THeldFolders& operator=(const THeldFolders&) = delete;
+
+  // Opens the folder as itself, never what a link there names. False, with
+  // nothing held, when it is not a real folder (a link, a junction, a file,
+  // nothing) or cannot be opened.
+  bool Hold(const AnsiString& folder);
+  // Closes the folder's handle, before the folder itself is removed.
+  void Release(const AnsiString& folder);
+  void ReleaseAll();
+
+ private:
+  std::map<AnsiString, HANDLE> handles_;
+};
+
 class TInstallRecord {
  public:
-  // Starts the record of an extraction into the folder: notes the folder and
-  // each of its parents that does not exist yet, since the extraction
-  // creates them. False when the folder is a link or junction: nothing may
-  // be written through it. When the product's registration names this
-  // folder (an earlier install), the list already there is taken up now,
-  // before the extraction; any other list is not the product's and is not
-  // merged.
+  // Starts the record of an extraction into the folder: makes the folder
+  // and each of its parents that does not exist yet, outermost first, and
+  // notes them as created. Each one made is checked to be a real folder
+  // right after it is made, and it and the target are held (THeldFolders)
+  // until the record goes or the rollback has run: a link or junction put
+  // in the way is never followed. False when a level or the target is not
+  // a real folder or cannot be made; what was made by then is noted. When
+  // the product's registration names this folder (an earlier install), the
+  // list already there is taken up now, before the extraction; any other
+  // list is not the product's and is not merged.
   bool Begin(const AnsiString& target, const AnsiString& registeredFolder = AnsiString());
 
   // Before an entry is extracted: notes the folders on its way and the entry
@@ -44,6 +71,9 @@ class TInstallRecord {
   // file installed over one that was there as "name|backup name".
   const std::vector<AnsiString>& InstalledNames() const { return installed_; }
   const AnsiString& Target() const { return target_; }
+  // The target and the levels made for it, held; shared with the rollback,
+  // which releases each level as it removes it.
+  std::shared_ptr<THeldFolders> HeldFolders() const { return held_; }
 
  private:
   // Replaced: a file that was there and that the install moved aside.
@@ -56,6 +86,7 @@ class TInstallRecord {
   const TKnown& Look(const AnsiString& path, bool parentCreated);
   void NoteCreated(const AnsiString& path, const AnsiString& relative, bool isFolder);
   bool MoveAside(const AnsiString& path, const AnsiString& relative);
+  bool MakeLevel(const AnsiString& folder);
 
   AnsiString target_;  // without a trailing backslash
   std::vector<AnsiString> created_;
@@ -63,4 +94,5 @@ class TInstallRecord {
   std::vector<std::string> earlier_;  // the earlier install's list, UTF-8
   bool ownList_ = false;  // a list in the target is this product's for this folder
   std::map<AnsiString, TKnown> known_;
+  std::shared_ptr<THeldFolders> held_ = std::make_shared<THeldFolders>();
 };

@@ -61,7 +61,8 @@ TInstallStatus InstallThread::ExtractPayload() {
   RarError = GetArchiveUnpackedSize(ArchivePath, totalBytes_, PayloadPassword);
   if (Terminated()) return isCancelled;
   if (RarError != 0 && RarError != 10) return isScanFailed;
-  // A target that is a link or junction is never written through.
+  // The target and its missing parents are made and held here: a link or
+  // junction at any of them is never written through.
   if (!record_.Begin(InstallSettings->TargetFolder, InstallSettings->RegisteredFolder)) {
     RarError = ERAR_ECREATE;
     return isExtractFailed;

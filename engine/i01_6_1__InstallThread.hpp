@@ -39,6 +39,9 @@ class InstallThread : public TThread {
   std::int32_t RarError = 0;
   // What this install created, oldest first, for the rollback.
   const std::vector<AnsiString>& CreatedPaths() const { return record_.CreatedPaths(); }
+  // The target and the folders made for it, held open until the last
+  // holder lets go: the rollback takes a share before the worker goes.
+  std::shared_ptr<THeldFolders> HeldFolders() const { return record_.HeldFolders(); }
 
   // The extraction's progress event: records the running total and answers
   // whether to go on.

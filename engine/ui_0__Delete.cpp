@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "InstallRecord.hpp"
 #include "ProductPaths.hpp"
 #include "Registry.hpp"
 #include "SysUtils.hpp"
@@ -121,7 +122,8 @@ void RemoveMenuFolderAndShortcuts(std::int32_t mode) {
   RemovalMode = mode - 102;
 }
 
-void RemoveInstallFolder(const AnsiString& folder, const std::vector<AnsiString>& createdPaths) {
+void RemoveInstallFolder(const AnsiString& folder, const std::vector<AnsiString>& createdPaths,
+                         THeldFolders* held) {
   const AnsiString target = ExcludeTrailingBackslash(folder);
   for (auto it = createdPaths.rbegin(); it != createdPaths.rend(); ++it) {
     // "path|backup": the file that was there was moved aside for the
@@ -130,6 +132,8 @@ void RemoveInstallFolder(const AnsiString& folder, const std::vector<AnsiString>
     const AnsiString path = it->substr(0, bar);
     const AnsiString backup = bar == AnsiString::npos ? AnsiString() : it->substr(bar + 1);
     if (!BelongsToTarget(path, target) || (!backup.empty() && !StartsWith(backup, target + "\\"))) continue;
+    // A held folder is let go only now, when everything in it has gone.
+    if (held) held->Release(path);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
       DeleteFileForced(path, attributes);

@@ -10,6 +10,8 @@
 #include "System.hpp"
 #include "WinApi.hpp"
 
+class THeldFolders;
+
 // Set by RemoveMenuFolderAndShortcuts to its mode - 102 (153 for the
 // rollback's 255). Kept for callers that read it; no removal depends on it.
 extern std::int32_t RemovalMode;
@@ -36,8 +38,11 @@ void RemoveMenuFolderAndShortcuts(std::int32_t mode);
 // in the target folder, is the folder itself or one of its parents: newest
 // first, a folder only when it is empty by then. Files and folders that
 // were there before stay, and so do the folders that hold them; a file the
-// install moved aside ("path|backup") is renamed back.
-void RemoveInstallFolder(const AnsiString& folder, const std::vector<AnsiString>& createdPaths);
+// install moved aside ("path|backup") is renamed back. The folders the
+// install holds (TInstallRecord::HeldFolders) stay held until their own
+// turn, so that none can be replaced by a link meanwhile.
+void RemoveInstallFolder(const AnsiString& folder, const std::vector<AnsiString>& createdPaths,
+                         THeldFolders* held = nullptr);
 void DeleteProductRegistryKeys();
 
 // Unit start-up and shut-down; EngineUnits lists the units in order.

@@ -85,17 +85,17 @@ TElFString InstallErrorText(TInstallStatus status, std::int32_t rarError) {
   }
 }
 
-void RollbackInstall(const std::vector<AnsiString>& createdPaths) {
+void RollbackInstall(const std::vector<AnsiString>& createdPaths, THeldFolders* held) {
   if (WizardTestSeams::RollbackProc) {
     WizardTestSeams::RollbackProc(createdPaths);
     return;
   }
   RemoveMenuFolderAndShortcuts(255);
-  RemoveInstallFolder(InstallSettings->TargetFolder, createdPaths);
+  RemoveInstallFolder(InstallSettings->TargetFolder, createdPaths, held);
   DeleteProductRegistryKeys();
 }
 
-void TStep7_InstallPanel::Rollback(const std::vector<AnsiString>& createdPaths) {
+void TStep7_InstallPanel::Rollback(const std::vector<AnsiString>& createdPaths, THeldFolders* held) {
   struct TBusy {
     TStep7_InstallPanel* Page;
     explicit TBusy(TStep7_InstallPanel* page) : Page(page) { Page->rollingBack_ = true; }
@@ -104,7 +104,7 @@ void TStep7_InstallPanel::Rollback(const std::vector<AnsiString>& createdPaths) 
       MainPanel->UpdateSessionEndBlock();
     }
   } busy(this);
-  RollbackInstall(createdPaths);
+  RollbackInstall(createdPaths, held);
 }
 
 // Every way out ends on a page the user can close or in the program's end:
@@ -117,6 +117,8 @@ void TStep7_InstallPanel::ThreadTerminated(TObject*) {
   // The worker object is freed after this event; what the rollback needs
   // is copied now.
   const std::vector<AnsiString> created = Thread->CreatedPaths();
+  // The folders stay held through the rollback, whenever the worker goes.
+  const std::shared_ptr<THeldFolders> held = Thread->HeldFolders();
   // Busy until the rollback below has run.
   rollingBack_ = status != isSuccess;
   Thread = nullptr;
@@ -132,7 +134,7 @@ void TStep7_InstallPanel::ThreadTerminated(TObject*) {
     case isCancelled:
       WizardExitCode = wecCancelled;
       try {
-        Rollback(created);
+        Rollback(created, held.get());
       } catch (...) {
         Application->Terminate();
         throw;
@@ -152,7 +154,7 @@ void TStep7_InstallPanel::ThreadTerminated(TObject*) {
         failure = std::current_exception();
       }
       try {
-        Rollback(created);
+        Rollback(created, held.get());
       } catch (...) {
         if (!failure) failure = std::current_exception();
       }

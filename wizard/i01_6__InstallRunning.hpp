@@ -38,7 +38,7 @@ class TStep7_InstallPanel : public TBasePanel {
   bool Busy() const override { return Thread || rollingBack_; }
 
  private:
-  void Rollback(const std::vector<AnsiString>& createdPaths);
+  void Rollback(const std::vector<AnsiString>& createdPaths, THeldFolders* held);
 
   bool rollingBack_ = false;
 };
@@ -47,8 +47,9 @@ class TStep7_InstallPanel : public TBasePanel {
 int ProgressWidth(std::int32_t bytesDone, std::int32_t totalBytes, std::int32_t fullWidth);
 // The Error page's text for a worker's failure status.
 TElFString InstallErrorText(TInstallStatus status, std::int32_t rarError);
-// Undoes what the install made: shortcuts, files and folders, keys.
-void RollbackInstall(const std::vector<AnsiString>& createdPaths);
+// Undoes what the install made: shortcuts, files and folders, keys; the
+// folders the install holds are let go one by one as they are removed.
+void RollbackInstall(const std::vector<AnsiString>& createdPaths, THeldFolders* held = nullptr);
 
 void ShowInstallRunningPage();
 

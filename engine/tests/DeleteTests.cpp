@@ -38,7 +38,7 @@ class RemoveInstall : public ::testing::Test {
     Install(Ansi("Шаблоны\\Главная.htm"));
     Install("Empty", true);
   }
-  void Rollback() { RemoveInstallFolder(target_, record_.CreatedPaths()); }
+  void Rollback() { RemoveInstallFolder(target_, record_.CreatedPaths(), record_.HeldFolders().get()); }
 
   TScratchFolder scratch_{"delete"};
   AnsiString maker_, target_;
@@ -167,7 +167,7 @@ TEST_F(RemoveInstall, MakerFolderHoldingAnotherProductStays) {
 TEST_F(RemoveInstall, TargetTypedWithATrailingBackslashRollsBackAlike) {
   record_.Begin(target_ + "\\");
   Install("kv4.exe");
-  RemoveInstallFolder(target_ + "\\", record_.CreatedPaths());
+  RemoveInstallFolder(target_ + "\\", record_.CreatedPaths(), record_.HeldFolders().get());
   EXPECT_FALSE(FolderThere(target_));
   EXPECT_FALSE(FolderThere(maker_));
 }
@@ -180,7 +180,7 @@ TEST_F(RemoveInstall, PathsOutsideTheTargetAreNeverTouched) {
   created.push_back(elsewhere);
   created.push_back(scratch_ / "Kestrum2");
   MakeFolder(scratch_ / "Kestrum2");
-  RemoveInstallFolder(target_, created);
+  RemoveInstallFolder(target_, created, record_.HeldFolders().get());
   EXPECT_TRUE(FileThere(elsewhere));
   EXPECT_TRUE(FolderThere(scratch_ / "Kestrum2"));
   EXPECT_FALSE(FolderThere(target_));

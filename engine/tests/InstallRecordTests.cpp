@@ -103,7 +103,7 @@ TEST_F(InstallRecord, EntriesAreCreatedMovedAsideOrLeftAsTheyWere) {
                                      Ansi("Шаблоны\\"), Ansi("Шаблоны\\Деловой\\"), Ansi("Шаблоны\\Деловой\\элемент.dat")}));
   // The rollback puts the moved file back in place of the product's copy.
   WriteFile(Target() + "\\kv4.exe", "the product's");
-  RemoveInstallFolder(Target(), record_.CreatedPaths());
+  RemoveInstallFolder(Target(), record_.CreatedPaths(), record_.HeldFolders().get());
   EXPECT_EQ(ListTree(Target()), (std::vector<AnsiString>{"Storage\\", "kv4.exe", "kv4.exe.lumbrix-original"}));
   EXPECT_EQ(ReadFile(Target() + "\\kv4.exe"), "old");
 }
@@ -134,7 +134,7 @@ TEST_F(InstallRecord, AnEmptyPayloadStillLeavesItsListAndTheRollbackTakesAll) {
   record_.Begin(Target());
   ASSERT_TRUE(record_.WriteList());
   EXPECT_EQ(ReadFile(Target() + "\\" + installedfiles::FileName), Header);
-  RemoveInstallFolder(Target(), record_.CreatedPaths());
+  RemoveInstallFolder(Target(), record_.CreatedPaths(), record_.HeldFolders().get());
   EXPECT_FALSE(FolderThere(scratch_ / "Kestrum"));
   EXPECT_TRUE(FolderThere(scratch_.Path()));
 }
@@ -173,7 +173,7 @@ TEST_F(InstallRecord, AListThatIsNotTheRegisteredProductsOwnIsNeverMerged) {
   EXPECT_EQ(ReadFile(list), Header + "kv4.exe\r\n");
   // It is not the product's, so it is kept, and a rollback brings it back.
   EXPECT_EQ(ReadFile(list + ".lumbrix-original"), Header + "letter.doc\r\n");
-  RemoveInstallFolder(Target(), record_.CreatedPaths());
+  RemoveInstallFolder(Target(), record_.CreatedPaths(), record_.HeldFolders().get());
   EXPECT_EQ(ReadFile(list), Header + "letter.doc\r\n");
   // The registered folder, but the list came with the payload.
   const AnsiString registered = Target();

@@ -9,6 +9,7 @@
 #include "InstalledFilesList.hpp"
 #include "ScenarioSupport.hpp"
 #include "SysUtils.hpp"
+#include "UnRAR.hpp"
 #include "i01_0_2__InstallData.hpp"
 #include "lib_WindowsFileSystem.hpp"
 #include "lib_WindowsOS.hpp"
@@ -434,6 +435,48 @@ TEST(InstallScenario, AFolderLinkAtOrUnderTheTargetIsNeverWrittenThrough) {
   EXPECT_EQ(run.Status, isExtractFailed);
   Rollback(run);
   EXPECT_EQ(ListTree(outside), std::vector<AnsiString>{"mine.txt"});
+}
+
+// A junction put in the way while the install makes the folders of its
+// target (a level not there when the install looked): in place of the
+// level just made, or at the next one, before it is made. Either is
+// refused, and nothing is written or removed through it.
+TEST(InstallScenario, AJunctionPlantedOnTheWayToTheTargetIsNeverFollowed) {
+  TScratchFolder scratch("planted");
+  PrepareEngine(SmallArchive(scratch, {"tulbek"}));
+  static AnsiString outside;
+  outside = scratch / "outside";
+  ASSERT_TRUE(ForceDirectories(outside));
+  WriteFile(outside + "\\kv4.exe", "the user's");
+  static bool linked;
+  using TPlant = void (*)(const AnsiString& folder);
+  const std::pair<const char*, TPlant> plants[] = {
+      {"replacing the level just made",
+       [](const AnsiString& folder) {
+         if (linked || ExtractFileName(folder) != "B") return;
+         linked = RemoveDirectoryA(folder.c_str()) && MakeFolderLink(folder, outside);
+       }},
+      {"at the level not made yet",
+       [](const AnsiString& folder) {
+         if (linked || ExtractFileName(folder) != "A") return;
+         linked = MakeFolderLink(folder + "\\B", outside);
+       }}};
+  for (const auto& [where, plant] : plants) {
+    SCOPED_TRACE(where);
+    linked = false;
+    InstallSettings->TargetFolder = (scratch / where) + "\\A\\B\\Lumbrix 2008";
+    EngineTestSeams::TargetLevelMadeProc = plant;
+    TInstallRun run = RunInstall();
+    EngineTestSeams::TargetLevelMadeProc = nullptr;
+    if (!linked) GTEST_SKIP() << "no folder links here";
+    EXPECT_EQ(run.Status, isExtractFailed);
+    EXPECT_EQ(run.RarError, ERAR_ECREATE);
+    EXPECT_EQ(ListTree(outside), std::vector<AnsiString>{"kv4.exe"});
+    Rollback(run);
+    EXPECT_EQ(ListTree(outside), std::vector<AnsiString>{"kv4.exe"});
+    EXPECT_EQ(ReadFile(outside + "\\kv4.exe"), "the user's");
+    EXPECT_TRUE(FolderThere((scratch / where) + "\\A\\B")) << "the link is not the install's";
+  }
 }
 
 TEST(InstallScenario, ATargetTheOemCodePageCannotNameIsRefusedBeforeAnything) {

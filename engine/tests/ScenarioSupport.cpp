@@ -43,6 +43,7 @@ class TInstallDriver : public TObject {
     Run.BytesDone = thread->BytesDone();
     Run.TargetAtEnd = ListTree(InstallSettings->TargetFolder);
     Run.CreatedPaths = thread->CreatedPaths();
+    Run.Held = thread->HeldFolders();
   }
   // Runs in the worker as it queues something for the main thread. The
   // worker's only Synchronize is its shortcut step: once that is queued,
@@ -109,7 +110,7 @@ TInstallRun RunInstall(TCancel cancel) {
 
 void Rollback(const TInstallRun& run) {
   RemoveMenuFolderAndShortcuts(255);
-  RemoveInstallFolder(InstallSettings->TargetFolder, run.CreatedPaths);
+  RemoveInstallFolder(InstallSettings->TargetFolder, run.CreatedPaths, run.Held.get());
   DeleteProductRegistryKeys();
 }
 

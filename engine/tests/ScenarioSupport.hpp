@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "EngineTestSupport.hpp"
@@ -26,8 +27,10 @@ struct TInstallRun {
   bool Cancelled = false;
   // The target folder as the termination handler saw it, before any rollback.
   std::vector<AnsiString> TargetAtEnd;
-  // What the install created, as the worker handed it over.
+  // What the install created, as the worker handed it over, and the
+  // folders it holds until the rollback.
   std::vector<AnsiString> CreatedPaths;
+  std::shared_ptr<THeldFolders> Held;
 };
 
 // Binds the build's unrar.dll and makes the settings object.
