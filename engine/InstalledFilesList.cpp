@@ -33,6 +33,8 @@ bool IsDeviceName(const std::string& name, size_t begin, size_t end) {
 
 }  // namespace
 
+bool IsDeviceName(const std::string& component) { return IsDeviceName(component, 0, component.size()); }
+
 bool IsSafeName(const std::string& name) {
   if (name.empty() || name[0] == '\\') return false;
   // A trailing "\" marks a folder; the components before it are checked.

@@ -26,6 +26,13 @@ extern const char* const Header;
 // "\" marks a folder.
 bool IsSafeName(const std::string& name);
 
+// A DOS device name as one component of a path, in UTF-8: its base name
+// (before its first dot, without trailing blanks) is "CON", "PRN", "AUX",
+// "NUL", "COM1" to "COM9" or "LPT1" to "LPT9" (the superscript digits one
+// to three included), "CONIN$" or "CONOUT$", in any case. Such a name opens
+// the device, not a file or folder: "nul.txt", "COM1 .log".
+bool IsDeviceName(const std::string& component);
+
 // A line a list may hold: a safe name, or "name|backup" with two safe names
 // of files.
 bool IsSafeEntry(const std::string& line);

@@ -2,6 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CodePages.hpp"
+#include "InstalledFilesList.hpp"
 #include "Streaming.hpp"
 #include "WizardPictures.hpp"
 #include "WizardStrings.h"
@@ -12,16 +19,19 @@
 #include "i01__MainWorkbench.hpp"
 #include "kv01_0_03_10__CommonHandler.hpp"
 #include "kv01_0_03_7__FillDirectoryTree.hpp"
+#include "lib_Method12_ExtractRAR.hpp"
 #include "lib_WindowsFileSystem.hpp"
 
 namespace {
 
 bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
+bool IsDriveForm(const TElFString& s) { return s.size() >= 3 && IsLetter(s[0]) && s[1] == L':' && s[2] == L'\\'; }
+
 // "C:\..." or "\\server\share..." with a server and a share name; the
 // device namespaces "\\?\" and "\\.\" are not folders to install into.
 bool IsAbsoluteFolder(const TElFString& s) {
-  if (s.size() >= 3 && IsLetter(s[0]) && s[1] == L':' && s[2] == L'\\') return true;
+  if (IsDriveForm(s)) return true;
   if (s.size() < 2 || s[0] != L'\\' || s[1] != L'\\') return false;
   const size_t serverEnd = s.find(L'\\', 2);
   if (serverEnd == TElFString::npos || serverEnd == 2) return false;
@@ -32,37 +42,76 @@ bool IsAbsoluteFolder(const TElFString& s) {
   return shareLength > 0;
 }
 
-// The text in the ANSI code page, or false when a character has no exact
-// form there (no best-fit look-alikes, no default character).
-bool ToAnsiExactly(const TElFString& s, AnsiString& out) {
-  if (s.find(L'\0') != TElFString::npos) return false;
-  const int length = static_cast<int>(s.size());
-  BOOL usedDefault = FALSE;
-  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, s.data(), length, nullptr, 0, nullptr,
-                                       &usedDefault);
-  if (size <= 0 || usedDefault) return false;
-  out.assign(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, s.data(), length, out.data(), size, nullptr, &usedDefault);
-  if (usedDefault) return false;
-  const int back = MultiByteToWideChar(CP_ACP, 0, out.data(), size, nullptr, 0);
-  TElFString wide(static_cast<size_t>(back), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, out.data(), size, wide.data(), back);
-  return wide == s;
+// Where the folder names begin: after "C:\", or after "\\server\share\".
+size_t NamesStart(const TElFString& s) {
+  if (IsDriveForm(s)) return 3;
+  const size_t shareEnd = s.find(L'\\', s.find(L'\\', 2) + 1);
+  return shareEnd == TElFString::npos ? s.size() : shareEnd + 1;
+}
+
+// Characters no name may hold; ":" only as the drive's.
+bool HasForbiddenCharacter(const TElFString& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const wchar_t c = s[i];
+    if (c < 0x20 || (c == L':' && !(i == 1 && IsDriveForm(s)))) return true;
+    if (c == L'/' || c == L'*' || c == L'?' || c == L'"' || c == L'<' || c == L'>' || c == L'|') return true;
+  }
+  return false;
+}
+
+std::string Utf8(const TElFString& s) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// The ends of the folder names after the root, the last first.
+std::vector<size_t> NameEnds(const TElFString& s) {
+  std::vector<size_t> ends;
+  for (size_t i = NamesStart(s); i <= s.size(); ++i)
+    if ((i == s.size() || s[i] == L'\\') && i > 0 && s[i - 1] != L'\\') ends.push_back(i);
+  return {ends.rbegin(), ends.rend()};
+}
+
+TTargetFolderCheck Refused(int messageId, const TElFString& detail = TElFString()) {
+  TTargetFolderCheck result;
+  result.MessageId = messageId;
+  result.Detail = detail;
+  return result;
 }
 
 }  // namespace
 
-TTargetFolderCheck CheckTargetFolder(const TElFString& typed) {
-  TTargetFolderCheck result;
-  if (!IsAbsoluteFolder(typed)) {
-    result.MessageId = IDS_TARGET_NOT_ABSOLUTE;
-    return result;
+TTargetFolderCheck CheckTargetFolder(const TElFString& typed, int longestName) {
+  if (!IsAbsoluteFolder(typed)) return Refused(IDS_TARGET_NOT_ABSOLUTE);
+  if (HasForbiddenCharacter(typed)) return Refused(IDS_TARGET_BAD_CHARACTERS);
+  const std::vector<size_t> ends = NameEnds(typed);
+  for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+    const size_t begin = typed.rfind(L'\\', *end - 1) + 1;
+    const TElFString name = typed.substr(begin, *end - begin);
+    // Windows drops them from a path's last name only: the folder made and
+    // the paths listed, registered and removed would differ.
+    if (name.back() == L' ' || name.back() == L'.') return Refused(IDS_TARGET_NAME_TRAILING, name);
+    if (installedfiles::IsDeviceName(Utf8(name))) return Refused(IDS_TARGET_DEVICE_NAME, name);
   }
   AnsiString folder;
-  if (!ToAnsiExactly(typed, folder) || !TargetFolderFitsOemCodePage(folder)) {
-    result.MessageId = IDS_TARGET_NAME_UNSUPPORTED;
-    return result;
+  if (!ToCodePageExactly(AnsiCodePage(), typed, folder) || !TargetFolderFitsOemCodePage(folder))
+    return Refused(IDS_TARGET_NAME_UNSUPPORTED);
+  // The longest path the install makes: the folder, "\" and the longest of
+  // the payload's names and the list it leaves; MAX_PATH holds its zero.
+  const int below = 1 + std::max(longestName, int(std::strlen(installedfiles::FileName)));
+  const int length = int(typed.size()) - (typed.back() == L'\\' ? 1 : 0);
+  if (length + below > MAX_PATH - 1) return Refused(IDS_TARGET_TOO_LONG, std::to_wstring(MAX_PATH - 1 - below));
+  // The nearest part of the path that exists must be a folder.
+  for (size_t end : ends) {
+    const TElFString path = typed.substr(0, end);
+    const DWORD attributes = FileAttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) continue;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Refused(IDS_TARGET_IS_FILE, path);
+    break;
   }
+  TTargetFolderCheck result;
   result.Folder = folder;
   return result;
 }
@@ -76,12 +125,12 @@ int (*MessageBoxProc)(HWND owner, const TElFString& text, const TElFString& capt
 namespace {
 
 // The product's own folder name, put after the folder chosen in the tree.
-const char* const kProductFolderName = "Lumbrix 2008";
+const wchar_t* const kProductFolderName = L"Lumbrix 2008";
 
 // A message box owned by the host, so that the wizard waits for it; in
 // UTF-16, whatever the ANSI code page.
-void TellUser(int messageId) {
-  const TElFString text = LoadText(messageId);
+void TellUser(int messageId, const TElFString& detail) {
+  const TElFString text = FillText(LoadText(messageId), {detail});
   const TElFString caption = LoadText(IDS_APPLICATION_TITLE);
   const UINT flags = MB_OK | MB_ICONWARNING;
   HWND owner = MainPanel && MainPanel->HandleAllocated() ? MainPanel->Handle() : nullptr;
@@ -122,16 +171,26 @@ void TStep5_SelectFolderPanel::BuildFolderTree() {
   handler_->SelectPath("", InstallSettings->TargetFolder);
 }
 
-void TStep5_SelectFolderPanel::FolderSelected(const AnsiString& path) {
-  const TElFString text = path.empty() ? TElFString() : AnsiToWide(AddTrailingBackslash(path) + kProductFolderName);
+void TStep5_SelectFolderPanel::FolderSelected(const TElFString& path) {
+  // The folder as the shell names it: one the ANSI code page cannot hold
+  // shows its own name, and forward says why it cannot be the target.
+  TElFString text;
+  if (!path.empty()) text = path + (path.back() == L'\\' ? L"" : L"\\") + kProductFolderName;
   storage_folder_edit->SetText(text);
   storage_folder_edit->SetSelStart(int(text.size()));
 }
 
 void TStep5_SelectFolderPanel::ForwardClick(TObject*) {
-  const TTargetFolderCheck check = CheckTargetFolder(storage_folder_edit->Text());
+  if (longestName_ < 0) {
+    // An archive that cannot be listed fails the install with its own
+    // message; the check then counts the list of installed files only.
+    std::int32_t longest = 0;
+    GetArchiveLongestName(ArchivePath, longest, PayloadPassword);
+    longestName_ = longest;
+  }
+  const TTargetFolderCheck check = CheckTargetFolder(storage_folder_edit->Text(), longestName_);
   if (check.MessageId != 0) {
-    TellUser(check.MessageId);
+    TellUser(check.MessageId, check.Detail);
     return;
   }
   InstallSettings->TargetFolder = check.Folder;

@@ -15,17 +15,23 @@ class TCommonHandler;
 
 // The outcome of checking a typed install folder: MessageId is 0 when the
 // folder is accepted, Folder then holding it in the ANSI code page exactly as
-// typed; otherwise the string-table id of the message that refuses it.
+// typed; otherwise the string-table id of the message that refuses it, with
+// what the message names (a folder name, a path, a length) in Detail.
 struct TTargetFolderCheck {
   int MessageId = 0;
+  TElFString Detail;
   AnsiString Folder;
 };
 
 // Accepts an absolute folder, a drive letter with ":\" or a UNC path
-// ("\\server\share..."), whose name the ANSI code page holds and whose OEM
-// form names the same folder. An empty or relative entry, a device path
-// ("\\?\", "\\.\") and a name that does not convert are refused.
-TTargetFolderCheck CheckTargetFolder(const TElFString& typed);
+// ("\\server\share..."), in which the product installs where the text says:
+// no characters a name cannot hold (":" only after the drive letter), no
+// folder name ending in a blank or a dot (Windows would drop them) nor
+// naming a DOS device, a name the ANSI code page holds and whose OEM form
+// names the same folder, room below it for the payload's longest name
+// (`longestName` UTF-16 units) within the system's path limit, and nothing
+// on its way that is a file. Refused before anything is made.
+TTargetFolderCheck CheckTargetFolder(const TElFString& typed, int longestName);
 
 class TStep5_SelectFolderPanel : public TBasePanel {
  public:
@@ -41,7 +47,7 @@ class TStep5_SelectFolderPanel : public TBasePanel {
   // Binds the tree to the folder kit, fills its desktop root and selects it,
   // which fills the edit.
   void BuildFolderTree();
-  void FolderSelected(const AnsiString& path);
+  void FolderSelected(const TElFString& path);
   // Checks the edit's folder: a refused one is told in a message box owned
   // by the host and the page stays; an accepted one becomes the target and
   // the install starts.
@@ -54,6 +60,8 @@ class TStep5_SelectFolderPanel : public TBasePanel {
 
  private:
   TCommonHandler* handler_ = nullptr;
+  // The payload's longest name, listed at the first forward click.
+  int longestName_ = -1;
 };
 
 TStep5_SelectFolderPanel* ShowSelectFolderPage();

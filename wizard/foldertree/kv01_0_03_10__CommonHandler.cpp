@@ -49,9 +49,9 @@ void TCommonHandler::SwitchClick(TObject* sender) {
   activeTree_ = component->Tag();
 }
 
-void TCommonHandler::FolderSelected(TElTreeItem*, const AnsiString& path) { OnFolderSelected(path); }
+void TCommonHandler::FolderSelected(TElTreeItem*, const TElFString& path) { OnFolderSelected(path); }
 
-void TCommonHandler::FolderOpened(TElTreeItem*, const AnsiString& path) { OnFolderOpened(path); }
+void TCommonHandler::FolderOpened(TElTreeItem*, const TElFString& path) { OnFolderOpened(path); }
 
 void TCommonHandler::TreeEnter(TObject* sender) {
   entered_ = true;

@@ -9,7 +9,8 @@
 #include "kv01_0_03_6__DirectoryTreeHandler.hpp"
 #include "kv01_0_03_9__Types.hpp"
 
-using TFolderPathEvent = TEvent<const AnsiString&>;
+// The path of a folder selected or opened, in UTF-16.
+using TFolderPathEvent = TEvent<const TElFString&>;
 
 class TCommonHandler : public TComponent {
  public:
@@ -20,8 +21,8 @@ class TCommonHandler : public TComponent {
   void Clear();
   void SelectPath(const AnsiString& valueName, const AnsiString& defaultPath);
   void SwitchClick(TObject* sender);
-  void FolderSelected(TElTreeItem* item, const AnsiString& path);
-  void FolderOpened(TElTreeItem* item, const AnsiString& path);
+  void FolderSelected(TElTreeItem* item, const TElFString& path);
+  void FolderOpened(TElTreeItem* item, const TElFString& path);
   void TreeEnter(TObject* sender);
 
   int TreeCount() const { return int(trees_.size()); }

@@ -12,11 +12,6 @@ constexpr UINT kDeleteVanished = WM_APP + 1;
 
 int KindOf(TElTreeItem* item) { return item->ImageIndex(); }
 
-bool IsExistingFolder(const AnsiString& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // Desktop, computer, drives, documents and network need not be folders.
 bool KeptWithoutFolder(int kind) { return (kind >= 2 && kind <= 13) || (kind >= 16 && kind <= 19); }
 
@@ -58,6 +53,7 @@ void TDirectoryTreeHandler::Detach() {
   tree_->OnItemDeletion = nullptr;
   tree_ = nullptr;
   vanished_ = nullptr;
+  deleting_ = nullptr;
 }
 
 void TDirectoryTreeHandler::ItemExpanding(TObject*, TElTreeItem* item, bool&) {
@@ -77,7 +73,7 @@ void TDirectoryTreeHandler::ItemSelectedChange(TObject*, TElTreeItem* item) {
     return;
   }
   THourglass hourglass;
-  const AnsiString path = ItemPath(item);
+  const TElFString path = ItemPath(item);
   if (IsExistingFolder(path) || KeptWithoutFolder(KindOf(item))) {
     RefreshFolderItem(tree_->Items(), item, settings_->ItemHook, true, settings_->FillHook);
     if (KindOf(item) >= 0 && !(KindOf(item) & 1)) item->SetImageIndex(KindOf(item) + 1);
@@ -102,8 +98,12 @@ void TDirectoryTreeHandler::DeleteVanished() {
   vanished_ = nullptr;
   // The deletion event forgets an item that went meanwhile.
   if (!item || !tree_ || IsExistingFolder(ItemPath(item))) return;
+  // Focusing the first item selects it, and its refresh deletes every child
+  // that is gone: the vanished item too, when it lies directly below it.
+  deleting_ = item;
   if (TElTreeItem* first = tree_->Items()->GetFirstItem(); first && first != item) tree_->SetFocusedItem(first);
-  item->Delete();
+  if (deleting_ == item) item->Delete();
+  deleting_ = nullptr;
 }
 
 void TDirectoryTreeHandler::TreeDblClick(TObject*) {
@@ -118,6 +118,7 @@ void TDirectoryTreeHandler::CompareFolderItems(TObject*, TElTreeItem* item1, TEl
 
 void TDirectoryTreeHandler::ItemDeletion(TObject*, TElTreeItem* item) {
   if (item == vanished_) vanished_ = nullptr;
+  if (item == deleting_) deleting_ = nullptr;
   TElWideStrings* texts = item->ColumnText();
   if (!allocator_ || !texts || texts->Count() == 0) return;
   if (LPITEMIDLIST list = reinterpret_cast<LPITEMIDLIST>(texts->Objects(0))) {

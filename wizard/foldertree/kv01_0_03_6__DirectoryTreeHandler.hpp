@@ -7,8 +7,9 @@
 #include "kv01_0_03_7__FillDirectoryTree.hpp"
 #include "kv01_0_03_9__Types.hpp"
 
-// (item, path) of a folder item selected or double-clicked.
-using TFolderItemEvent = TEvent<TElTreeItem*, const AnsiString&>;
+// (item, path) of a folder item selected or double-clicked; the path in
+// UTF-16, as the folder is named.
+using TFolderItemEvent = TEvent<TElTreeItem*, const TElFString&>;
 
 class TDirectoryTreeHandler : public TObject {
  public:
@@ -43,5 +44,8 @@ class TDirectoryTreeHandler : public TObject {
   TComPtr<IMalloc> allocator_;
   // A selected folder found gone, deleted once its selection event is over.
   TElTreeItem* vanished_ = nullptr;
+  // The vanished item while the handler focuses another one, whose
+  // selection may refresh the level and delete it first.
+  TElTreeItem* deleting_ = nullptr;
   HWND window_ = nullptr;
 };

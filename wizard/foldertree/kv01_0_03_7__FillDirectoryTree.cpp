@@ -41,11 +41,6 @@ TComPtr<IShellFolder> ItemFolder(TElTreeItem* item) {
   return folder;
 }
 
-bool IsExistingFolder(const AnsiString& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 int DesktopChildKind(IShellFolder* folder, LPCITEMIDLIST full, IMalloc* allocator) {
   static const struct {
     int Csidl, Kind;
@@ -58,11 +53,11 @@ int DesktopChildKind(IShellFolder* folder, LPCITEMIDLIST full, IMalloc* allocato
   return fkOther;
 }
 
-int DriveKind(const AnsiString& parsingName) {
-  const bool letter = parsingName.size() == 3 && ((parsingName[0] >= 'A' && parsingName[0] <= 'Z') ||
-                                                  (parsingName[0] >= 'a' && parsingName[0] <= 'z'));
-  if (!letter || parsingName[1] != ':' || parsingName[2] != '\\') return fkOther;
-  switch (GetDriveTypeA(parsingName.c_str())) {
+int DriveKind(const TElFString& parsingName) {
+  const bool letter = parsingName.size() == 3 && ((parsingName[0] >= L'A' && parsingName[0] <= L'Z') ||
+                                                  (parsingName[0] >= L'a' && parsingName[0] <= L'z'));
+  if (!letter || parsingName[1] != L':' || parsingName[2] != L'\\') return fkOther;
+  switch (GetDriveTypeA(WideToAnsi(parsingName).c_str())) {
     case DRIVE_REMOVABLE: return fkRemovable;
     case DRIVE_CDROM: return fkCdRom;
     case DRIVE_FIXED:
@@ -131,12 +126,15 @@ LPITEMIDLIST ItemPidl(TElTreeItem* item) {
   return reinterpret_cast<LPITEMIDLIST>(texts->Objects(0));
 }
 
-AnsiString ItemPath(TElTreeItem* item) {
+TElFString ItemPath(TElTreeItem* item) {
   LPITEMIDLIST list = ItemPidl(item);
-  if (!list) return DesktopFolder;
-  char path[MAX_PATH + 1] = {};
-  if (!SHGetPathFromIDListA(list, path)) return AnsiString();
-  return path;
+  if (!list) return Wide(DesktopFolder);
+  return GetPathFromPidl(list);
+}
+
+bool IsExistingFolder(const TElFString& path) {
+  const DWORD attributes = FileAttributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool IsPlaceholder(TElTreeItem* item) { return item && item->Text().empty(); }
@@ -153,10 +151,10 @@ void FillDirectoryTree(TCustomElTree* tree, const AnsiString& path, const TFolde
   if (path == DesktopFolder) {
     TComPtr<IMalloc> allocator = ShellAllocator();
     TPidlOwner own(allocator.Get(), nullptr);
-    AnsiString name;
+    TElFString name;
     if (SUCCEEDED(SHGetSpecialFolderLocation(OwnerWindow(), CSIDL_DESKTOP, own.Out())) && own.Get())
-      name = GetItemDisplayName(shellDesktop, own.Get(), false);
-    root->SetText(Wide(name));
+      name = GetItemDisplayNameWide(shellDesktop, own.Get(), false);
+    root->SetText(name);
     root->ColumnText()->Add(Wide(DesktopFolder));
     root->SetImageIndex(fkDesktop);
   } else {
@@ -167,7 +165,7 @@ void FillDirectoryTree(TCustomElTree* tree, const AnsiString& path, const TFolde
       list = nullptr;
     const bool storage = path == StoragePath();
     root->SetText(storage ? L"\u0425\u0440\u0430\u043D\u0438\u043B\u0438\u0449\u0435"
-                          : Wide(list ? GetItemDisplayName(shellDesktop, LastPidlItem(list), false) : AnsiString()));
+                          : list ? GetItemDisplayNameWide(shellDesktop, LastPidlItem(list), false) : TElFString());
     root->ColumnText()->AddObject(Wide(path), reinterpret_cast<TObject*>(list));
     root->SetImageIndex(storage ? fkStorage : fkUnknownRoot);
     if (!storage) itemHook(fkUnknownRoot, root);
@@ -179,11 +177,11 @@ TElTreeItem* AddFolderItem(TElTreeItems* items, TElTreeItem* parent, int parentK
                            LPCITEMIDLIST parentList, LPCITEMIDLIST child, IShellFolder* folder) {
   TElTreeItem* item = items->AddItem(parent);
   item->SetImageIndex(fkUnknownRoot);
-  item->SetText(Wide(GetItemDisplayName(folder, child, false)));
-  const AnsiString parsingName = GetItemDisplayName(folder, child, true);
+  item->SetText(GetItemDisplayNameWide(folder, child, false));
+  const TElFString parsingName = GetItemDisplayNameWide(folder, child, true);
   // The item owns the list from here on: its deletion frees it.
   LPITEMIDLIST full = ConcatPidls(parentList, child);
-  item->ColumnText()->AddObject(Wide(parsingName), reinterpret_cast<TObject*>(full));
+  item->ColumnText()->AddObject(parsingName, reinterpret_cast<TObject*>(full));
   int kind = fkOther;
   if (parentKind == fkDesktop && full) {
     TComPtr<IMalloc> allocator = ShellAllocator();
@@ -199,7 +197,7 @@ TElTreeItem* AddFolderItem(TElTreeItems* items, TElTreeItem* parent, int parentK
 
 bool ExpandFolderItem(TElTreeItems* items, TElTreeItem* item, const TFolderItemHook& itemHook, bool lookAhead,
                       const TFolderFillHook& fillHook) {
-  const AnsiString path = ItemPath(item);
+  const TElFString path = ItemPath(item);
   if (!path.empty() && !IsExistingFolder(path)) return false;
   bool result = false;
   try {

@@ -3,7 +3,7 @@
 // the disk.
 //
 // Each folder item carries its display name as main text, its parsing name
-// as column text 0 with its absolute item-ID list (owned by the item, freed
+// as column text 0 (both as the shell gives them, in UTF-16) with its absolute item-ID list (owned by the item, freed
 // by the directory handler's deletion event) as that text's object, and its
 // kind as image index (even closed, odd open). A child with an empty main
 // text stands for sub-folders not listed yet.
@@ -86,9 +86,11 @@ void ReleaseDesktopShellFolder();
 
 // An item's stored list (none for the desktop root) and its path: the list's
 // file-system path, DesktopFolder for an item without a list, empty for a
-// list without one (the computer, the network).
+// list without one (the computer, the network). The path is UTF-16, so that
+// a folder whose name the ANSI code page cannot hold is still that folder.
 LPITEMIDLIST ItemPidl(TElTreeItem* item);
-AnsiString ItemPath(TElTreeItem* item);
+TElFString ItemPath(TElTreeItem* item);
+bool IsExistingFolder(const TElFString& path);
 bool IsPlaceholder(TElTreeItem* item);
 // The kit's order of folder items: their main texts, case-insensitively.
 int CompareFolderTexts(TElTreeItem* item1, TElTreeItem* item2);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "ElHandPt.hpp"
+#include "EngineTestSeams.hpp"
 #include "Install.hpp"
 #include "UnRAR.hpp"
 #include "WizardStrings.h"
@@ -222,38 +223,111 @@ TEST(Texts, ComeAsUtf16WhateverTheAnsiCodePage) {
   EXPECT_EQ(FillText(L"%d-%d, %s; %x", {L"2", L"12"}), L"2-12, %s; %x");
 }
 
-// The typed install folder: absolute or refused, with the host's code pages
-// (1251 and 866 in the test run) deciding which names can go through.
-TEST(TargetFolderCheck, AcceptsAbsoluteFoldersExactlyAsTyped) {
+// The typed install folder: each kind of folder the install would not make
+// where the text says is refused with its own message, naming the part at
+// fault; any other is kept exactly as typed.
+TEST(TargetFolderCheck, RefusesEachKindWithItsMessageAndKeepsTheRestAsTyped) {
   EXPECT_EQ(LoadText(IDS_TARGET_NOT_ABSOLUTE),
             L"Укажите папку полностью: с буквой диска, например C:\\Program Files\\Lumbrix 2008, "
             L"или сетевой путь, например \\\\Сервер\\Программы.");
-  for (const wchar_t* typed : {L"", L"Lumbrix", L"C:Lumbrix", L"\\Lumbrix", L"C:", L"1:\\Lumbrix", L"\\\\server",
-                               L"\\\\server\\", L"\\\\\\share", L"\\\\?\\C:\\Lumbrix", L"\\\\.\\C:\\Lumbrix"}) {
-    const TTargetFolderCheck check = CheckTargetFolder(typed);
-    EXPECT_EQ(check.MessageId, IDS_TARGET_NOT_ABSOLUTE) << WideToAnsi(typed);
+  ScratchFolder scratch;
+  const TElFString here = AnsiToWide(scratch.Path());
+  const TElFString file = here + L"file.txt";
+  CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  const struct {
+    TElFString Typed;
+    int Message;
+    TElFString Detail;
+  } refused[] = {
+      {L"", IDS_TARGET_NOT_ABSOLUTE, L""},
+      {L"Lumbrix", IDS_TARGET_NOT_ABSOLUTE, L""},
+      {L"C:Lumbrix", IDS_TARGET_NOT_ABSOLUTE, L""},
+      {L"\\Lumbrix", IDS_TARGET_NOT_ABSOLUTE, L""},
+      {L"C:", IDS_TARGET_NOT_ABSOLUTE, L""},
+      {L"1:\\Lumbrix", IDS_TARGET_NOT_ABSOLUTE, L""},
+      {L"\\\\server\\", IDS_TARGET_NOT_ABSOLUTE, L""},
+      {L"\\\\\\share", IDS_TARGET_NOT_ABSOLUTE, L""},
+      {L"\\\\?\\C:\\Lumbrix", IDS_TARGET_NOT_ABSOLUTE, L""},
+      {L"\\\\.\\C:\\Lumbrix", IDS_TARGET_NOT_ABSOLUTE, L""},
+      {L"C:\\Что?", IDS_TARGET_BAD_CHARACTERS, L""},
+      {L"C:\\a*", IDS_TARGET_BAD_CHARACTERS, L""},
+      {L"C:\\a|b\\c", IDS_TARGET_BAD_CHARACTERS, L""},
+      {L"C:\\<a>", IDS_TARGET_BAD_CHARACTERS, L""},
+      {L"C:\\\"a\"", IDS_TARGET_BAD_CHARACTERS, L""},
+      {L"C:\\a/b", IDS_TARGET_BAD_CHARACTERS, L""},
+      {L"C:\\a\tb", IDS_TARGET_BAD_CHARACTERS, L""},
+      {TElFString(L"C:\\a\0b", 6), IDS_TARGET_BAD_CHARACTERS, L""},
+      {L"C:\\a:b", IDS_TARGET_BAD_CHARACTERS, L""},
+      {L"C:\\a\\C:\\b", IDS_TARGET_BAD_CHARACTERS, L""},
+      {L"\\\\server:80\\share", IDS_TARGET_BAD_CHARACTERS, L""},
+      {L"d:\\program files\\ lumbrix ", IDS_TARGET_NAME_TRAILING, L" lumbrix "},
+      {L"C:\\Игры.\\Лумбрикс", IDS_TARGET_NAME_TRAILING, L"Игры."},
+      {L"C:\\Program Files\\..\\Windows", IDS_TARGET_NAME_TRAILING, L".."},
+      {L"\\\\Сервер\\Программы\\Лумбрикс .\\", IDS_TARGET_NAME_TRAILING, L"Лумбрикс ."},
+      {L"C:\\CON", IDS_TARGET_DEVICE_NAME, L"CON"},
+      {L"C:\\Игры\\nul.txt\\Лумбрикс", IDS_TARGET_DEVICE_NAME, L"nul.txt"},
+      {L"C:\\com1 .log", IDS_TARGET_DEVICE_NAME, L"com1 .log"},
+      {L"C:\\LPT9\\", IDS_TARGET_DEVICE_NAME, L"LPT9"},
+      {L"C:\\Aux.Лумбрикс\\2008", IDS_TARGET_DEVICE_NAME, L"Aux.Лумбрикс"},
+      // Not in code page 1251 (Greek, a character beyond the BMP), or in it
+      // but turned into another name in 866 (the dash, the quotes).
+      {L"C:\\\u03A9", IDS_TARGET_NAME_UNSUPPORTED, L""},
+      {L"C:\\a\U0001F600", IDS_TARGET_NAME_UNSUPPORTED, L""},
+      {L"C:\\a\u2014b", IDS_TARGET_NAME_UNSUPPORTED, L""},
+      {L"C:\\\u00ABёлочки\u00BB", IDS_TARGET_NAME_UNSUPPORTED, L""},
+      {L"C:\\a\u2026b", IDS_TARGET_NAME_UNSUPPORTED, L""},
+      // The folder itself, or a folder on its way, is a file.
+      {file, IDS_TARGET_IS_FILE, file},
+      {file + L"\\Lumbrix 2008\\", IDS_TARGET_IS_FILE, file},
+  };
+  for (const auto& [typed, message, detail] : refused) {
+    SCOPED_TRACE(WideToAnsi(typed));
+    const TTargetFolderCheck check = CheckTargetFolder(typed, 20);
+    EXPECT_EQ(check.MessageId, message);
+    EXPECT_EQ(check.Detail, detail);
     EXPECT_TRUE(check.Folder.empty());
+    EXPECT_FALSE(LoadText(message).empty());
   }
-  const std::pair<const wchar_t*, const char*> accepted[] = {
+  const std::pair<TElFString, const char*> accepted[] = {
       {L"C:\\", "C:\\"},
-      {L"d:\\program files\\ lumbrix ", "d:\\program files\\ lumbrix "},
-      {L"C:\\Мои программы", "C:\\\xCC\xEE\xE8 \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB"},
-      {L"\\\\Сервер\\Программы", "\\\\\xD1\xE5\xF0\xE2\xE5\xF0\\\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB"}};
+      {L"d:\\program files\\ lumbrix", "d:\\program files\\ lumbrix"},
+      {L"C:\\CONSOLE\\my con.txt\\COM10\\x..y", "C:\\CONSOLE\\my con.txt\\COM10\\x..y"},
+      {L"C:\\Мои программы\\", "C:\\\xCC\xEE\xE8 \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB\\"},
+      {L"\\\\Сервер\\Программы", "\\\\\xD1\xE5\xF0\xE2\xE5\xF0\\\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB"},
+      {here + L"Лумбрикс 2008", nullptr}};
   for (const auto& [typed, ansi] : accepted) {
-    const TTargetFolderCheck check = CheckTargetFolder(typed);
-    EXPECT_EQ(check.MessageId, 0) << ansi;
-    EXPECT_EQ(check.Folder, ansi);
+    SCOPED_TRACE(WideToAnsi(typed));
+    const TTargetFolderCheck check = CheckTargetFolder(typed, 20);
+    EXPECT_EQ(check.MessageId, 0);
+    EXPECT_EQ(check.Folder, ansi ? AnsiString(ansi) : WideToAnsi(typed));
   }
-  // Not in code page 1251 (Greek, a character beyond the BMP), or in it but
-  // turned into another name in 866 (the dash, the quotes).
-  for (const wchar_t* typed : {L"C:\\\u03A9", L"C:\\a\U0001F600", L"C:\\a\u2014b", L"C:\\\u00ABёлочки\u00BB",
-                               L"C:\\a\u2026"}) {
-    const TTargetFolderCheck check = CheckTargetFolder(typed);
-    EXPECT_EQ(check.MessageId, IDS_TARGET_NAME_UNSUPPORTED) << WideToAnsi(typed);
-    EXPECT_TRUE(check.Folder.empty());
+  // The longest path the install makes fits MAX_PATH with its zero: the
+  // folder, "\" and the payload's longest name, or the list's when longer.
+  for (const auto& [longest, room] : {std::pair{20, 238}, std::pair{5, 245}}) {
+    SCOPED_TRACE(longest);
+    const TElFString fits = L"C:\\" + TElFString(size_t(room - 3), L'a');
+    EXPECT_EQ(CheckTargetFolder(fits, longest).MessageId, 0);
+    EXPECT_EQ(CheckTargetFolder(fits + L"\\", longest).MessageId, 0);
+    const TTargetFolderCheck check = CheckTargetFolder(fits + L"a", longest);
+    EXPECT_EQ(check.MessageId, IDS_TARGET_TOO_LONG);
+    EXPECT_EQ(check.Detail, std::to_wstring(room));
   }
-  EXPECT_EQ(CheckTargetFolder(std::wstring(L"C:\\a\0b", 6)).MessageId, IDS_TARGET_NAME_UNSUPPORTED);
-  EXPECT_NE(LoadText(IDS_TARGET_NAME_UNSUPPORTED), LoadText(IDS_TARGET_NOT_ABSOLUTE));
+}
+
+// Windows 10 and later may run with UTF-8 as the ANSI and OEM code pages,
+// which take neither the "no best fit" flag nor the report of a default
+// character: every folder must not be refused for it.
+TEST(TargetFolderCheck, TakesFoldersWithUtf8AsTheCodePages) {
+  EngineTestSeams::AnsiCodePage = EngineTestSeams::OemCodePage = CP_UTF8;
+  const TTargetFolderCheck plain = CheckTargetFolder(L"C:\\Program Files\\Lumbrix 2008", 20);
+  const TTargetFolderCheck greek = CheckTargetFolder(L"C:\\\u03A9\\Лумбрикс", 20);
+  const TTargetFolderCheck broken = CheckTargetFolder(L"C:\\a\xD800", 20);
+  EngineTestSeams::AnsiCodePage = EngineTestSeams::OemCodePage = 0;
+  EXPECT_EQ(plain.MessageId, 0);
+  EXPECT_EQ(plain.Folder, "C:\\Program Files\\Lumbrix 2008");
+  EXPECT_EQ(greek.MessageId, 0);
+  EXPECT_EQ(greek.Folder, "C:\\\xCE\xA9\\\xD0\x9B\xD1\x83\xD0\xBC\xD0\xB1\xD1\x80\xD0\xB8\xD0\xBA\xD1\x81");
+  EXPECT_EQ(broken.MessageId, IDS_TARGET_NAME_UNSUPPORTED) << "half a surrogate pair has no UTF-8 form";
 }
 
 // The folder page opened from Ready, with its message boxes and the opening
@@ -312,6 +386,14 @@ class FolderPage : public Pages {
 };
 
 TEST_F(FolderPage, OpensOnTheDesktopWhateverTheTargetAndFollowsTheSelection) {
+  // A folder whose name code page 1251 cannot hold, there before C:\ is
+  // listed; gone again however the test ends.
+  const std::wstring greek = L"C:\\\u03A9\u03BC\u03AD\u03B3\u03B1";
+  ASSERT_TRUE(CreateDirectoryW(greek.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  struct TRemove {
+    std::wstring Path;
+    ~TRemove() { RemoveDirectoryW(Path.c_str()); }
+  } removeGreek{greek};
   InstallSettings->TargetFolder = "C:\\windows\\system32";
   TStep5_SelectFolderPanel* page = OpenFromReady();
   ASSERT_NE(page, nullptr);
@@ -346,11 +428,30 @@ TEST_F(FolderPage, OpensOnTheDesktopWhateverTheTargetAndFollowsTheSelection) {
   computer->SetExpanded(true);
   TElTreeItem* drive = nullptr;
   for (TElTreeItem* child = computer->GetFirstChild(); child; child = computer->GetNextChild(child))
-    if (ItemPath(child) == "C:\\") drive = child;
+    if (ItemPath(child) == L"C:\\") drive = child;
   ASSERT_NE(drive, nullptr);
   tree->SetFocusedItem(drive);
   EXPECT_EQ(edit->Text(), L"C:\\Lumbrix 2008");
   EXPECT_EQ(Forward(page, edit->Text()), "C:\\Lumbrix 2008");
+
+  // The folder code page 1251 cannot name: its row and the edit show its
+  // own name, forward refuses it as the target, and the row stays.
+  auto greekRow = [&] {
+    for (TElTreeItem* child = drive->GetFirstChild(); child; child = drive->GetNextChild(child))
+      if (ItemPath(child) == greek) return child;
+    return static_cast<TElTreeItem*>(nullptr);
+  };
+  TElTreeItem* row = greekRow();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->Text(), greek.substr(3));
+  tree->SetFocusedItem(row);
+  EXPECT_EQ(edit->Text(), greek + L"\\Lumbrix 2008");
+  EXPECT_EQ(Forward(page, edit->Text()), "");
+  EXPECT_EQ(boxes.back().Text, LoadText(IDS_TARGET_NAME_UNSUPPORTED));
+  PumpMessages();
+  EXPECT_EQ(greekRow(), row) << "not taken for a vanished folder";
+  EXPECT_EQ(tree->ItemFocused(), row);
+
   tree->SetFocusedItem(desktop);
   EXPECT_EQ(edit->Text(), onDesktop);
 }
@@ -367,7 +468,7 @@ TEST_F(FolderPage, TypedFoldersAreRefusedWithTheirMessageOrKeptExactlyAsTyped) {
   EXPECT_EQ(boxes.back().Text, LoadText(IDS_TARGET_NAME_UNSUPPORTED));
   // Accepted: exactly as typed, without the product's folder added.
   EXPECT_EQ(Forward(page, L"\\\\Сервер\\Программы"), Ansi("\\\\Сервер\\Программы"));
-  EXPECT_EQ(Forward(page, L"c:\\Мои программы\\ свой "), Ansi("c:\\Мои программы\\ свой "));
+  EXPECT_EQ(Forward(page, L"c:\\Мои программы\\ свой"), Ansi("c:\\Мои программы\\ свой"));
 }
 
 // A real install of the demo payload into a scratch folder. It writes and

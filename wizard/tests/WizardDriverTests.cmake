@@ -20,7 +20,7 @@ add_executable(wizard_scenarios
   ${_engine_tests}/ScenarioSupport.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/WizardScenarios.cpp)
 set_target_properties(wizard_scenarios PROPERTIES SUFFIX ".exe")
-target_include_directories(wizard_scenarios PRIVATE ${_engine_tests})
+target_include_directories(wizard_scenarios PRIVATE ${_engine_tests} ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(wizard_scenarios PRIVATE wizard_driver engine engine_strings gtest_main gtest)
 add_test(NAME wizard_scenarios
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/run-wizard-scenarios.sh ${CMAKE_BINARY_DIR} $<TARGET_FILE:wizard_scenarios>)

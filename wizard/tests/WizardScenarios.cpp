@@ -9,10 +9,13 @@
 
 #include "EngineStrings.h"
 #include "ProductPaths.hpp"
+#include "UnRAR.hpp"
+#include "WizardStrings.h"
 #include "ScenarioSupport.hpp"
 #include "SysUtils.hpp"
 #include "WizardDriver.hpp"
 #include "i01_0_2__InstallData.hpp"
+#include "lib_Method12_ExtractRAR.hpp"
 #include "lib_WindowsFileSystem.hpp"
 
 using namespace enginetest;
@@ -60,6 +63,32 @@ AnsiString TestName() {
   AnsiString name = AnsiString(info->test_suite_name()) + "." + info->name();
   std::replace(name.begin(), name.end(), '/', '_');
   return name;
+}
+
+// A text of the wizard's string table, read from the program itself, with
+// its placeholder ("%s" or "%d") filled.
+std::wstring WizardText(const AnsiString& program, int id, const std::wstring& detail) {
+  HMODULE module = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  const wchar_t* text = nullptr;
+  const int length = module ? LoadStringW(module, UINT(id), reinterpret_cast<LPWSTR>(&text), 0) : 0;
+  std::wstring result = text && length > 0 ? std::wstring(text, size_t(length)) : std::wstring();
+  if (module) FreeLibrary(module);
+  for (const wchar_t* placeholder : {L"%s", L"%d"}) {
+    const size_t at = result.find(placeholder);
+    if (at == std::wstring::npos) continue;
+    result.replace(at, 2, detail);
+    break;
+  }
+  return result;
+}
+
+bool WriteWideFile(const std::wstring& path, const std::string& contents) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = ::WriteFile(file, contents.data(), DWORD(contents.size()), &written, nullptr) &&
+                  written == contents.size();
+  return CloseHandle(file) && ok;
 }
 
 class WizardScenario : public ::testing::Test {
@@ -435,24 +464,59 @@ TEST_F(WizardFolder, AFolderChosenInTheTreeByKeysGetsTheProduct) {
   ASSERT_NO_FATAL_FAILURE(InstallsInto(L"C:\\Мои программы\\Lumbrix 2008"));
 }
 
-TEST_F(WizardFolder, ATypedRelativeFolderIsRefusedThenATypedOneInstalls) {
+// Each kind of typed folder the install would not make where the text
+// says is refused with its own message, the page staying and nothing made
+// on the disk; then a folder typed as it should be gets the product.
+TEST_F(WizardFolder, TypedFoldersAreRefusedEachWithItsMessageThenATypedOneInstalls) {
+  const std::wstring file = L"C:\\Отказ.txt";
+  ASSERT_TRUE(WriteWideFile(file, "the user's"));
+  // The room below a folder for the payload's longest name (or the list's).
+  LoadUnRarLibrary(BuildTreeFile("standins\\unrar\\unrar.dll"));
+  std::int32_t longest = 0;
+  ASSERT_EQ(GetArchiveLongestName(DemoPayload(), longest, "tulbek"), 0);
+  const int room = MAX_PATH - 2 - std::max<int>(longest, 13);
+  const struct {
+    std::wstring Typed;
+    int Message;
+    std::wstring Detail;
+  } refusals[] = {
+      {L"Lumbrix 2008", IDS_TARGET_NOT_ABSOLUTE, L""},
+      {L"C:\\Отказ\\Что?", IDS_TARGET_BAD_CHARACTERS, L""},
+      {L"C:\\Отказ\\Лумбрикс:2008", IDS_TARGET_BAD_CHARACTERS, L""},
+      {L"C:\\Отказ\\Лумбрикс 2008 ", IDS_TARGET_NAME_TRAILING, L"Лумбрикс 2008 "},
+      {L"C:\\Отказ.\\Лумбрикс", IDS_TARGET_NAME_TRAILING, L"Отказ."},
+      {L"C:\\Отказ\\nul .txt\\Лумбрикс", IDS_TARGET_DEVICE_NAME, L"nul .txt"},
+      {L"C:\\Отказ\\" + std::wstring(size_t(room), L'a'), IDS_TARGET_TOO_LONG, std::to_wstring(room)},
+      {file + L"\\Лумбрикс 2008", IDS_TARGET_IS_FILE, file}};
   Start(DemoPayload());
   ASSERT_NO_FATAL_FAILURE(WalkToFolderPage());
-  ASSERT_TRUE(wizdrive::SetText(Edit(), L"Lumbrix 2008"));
-  ASSERT_NO_FATAL_FAILURE(Forward());
-  HWND box = nullptr;
-  ASSERT_TRUE(wizdrive::WaitUntil([&] { return (box = wizdrive::FindMessageBox(process_->Id())) != nullptr; },
-                                  PageTimeout));
-  EXPECT_EQ(GetWindow(box, GW_OWNER), wizard_->Windows().Host) << "the host owns the message";
-  std::wstring text;
-  ASSERT_TRUE(wizdrive::ReadMessageBox(box, text));
-  EXPECT_EQ(text.rfind(L"Укажите папку полностью: с буквой диска", 0), 0u) << Ansi(text);
-  ASSERT_TRUE(wizdrive::CloseMessageBox(box));
-  ASSERT_TRUE(wizdrive::WaitUntil([&] { return !IsWindow(box); }, PageTimeout));
-  // The page stays, the edit as typed, nothing installed.
-  ASSERT_NO_FATAL_FAILURE(Expect(TPage::Folder));
-  ASSERT_TRUE(wizdrive::ReadText(Edit(), text));
-  EXPECT_EQ(text, L"Lumbrix 2008");
+  const AnsiString program = media_ / "install.exe";
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(Ansi(refusal.Typed));
+    ASSERT_TRUE(wizdrive::SetText(Edit(), refusal.Typed));
+    ASSERT_NO_FATAL_FAILURE(Forward());
+    HWND box = nullptr;
+    ASSERT_TRUE(wizdrive::WaitUntil([&] { return (box = wizdrive::FindMessageBox(process_->Id())) != nullptr; },
+                                    PageTimeout));
+    EXPECT_EQ(GetWindow(box, GW_OWNER), wizard_->Windows().Host) << "the host owns the message";
+    std::wstring text;
+    ASSERT_TRUE(wizdrive::ReadMessageBox(box, text));
+    EXPECT_EQ(text, WizardText(program, refusal.Message, refusal.Detail));
+    if (refusal.Message == IDS_TARGET_DEVICE_NAME) {
+      wizdrive::TShot screen;
+      ASSERT_TRUE(wizdrive::TakeShot(GetDesktopWindow(), screen));
+      EXPECT_TRUE(wizdrive::SaveShot(screen, Wide(ScreenFile(TestName() + "-refused"))));
+    }
+    ASSERT_TRUE(wizdrive::CloseMessageBox(box));
+    ASSERT_TRUE(wizdrive::WaitUntil([&] { return !IsWindow(box); }, PageTimeout));
+    // The page stays, the edit as typed.
+    ASSERT_NO_FATAL_FAILURE(Expect(TPage::Folder));
+    ASSERT_TRUE(wizdrive::ReadText(Edit(), text));
+    EXPECT_EQ(text, refusal.Typed);
+  }
+  // Nothing was made, and the file in the way is as it was.
+  EXPECT_EQ(GetFileAttributesW(L"C:\\Отказ"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(ReadFile(Ansi(file)), "the user's");
   ExpectNothingInstalled();
   const std::wstring typed = L"C:\\Программы Кеструма\\Лумбрикс";
   ASSERT_TRUE(wizdrive::SetText(Edit(), typed));

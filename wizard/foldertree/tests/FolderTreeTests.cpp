@@ -183,7 +183,7 @@ class FolderTree : public ::testing::Test {
     foldertree_seams::ListFolders = systemListing;
     counting.Real->Release();
   }
-  void Selected(TElTreeItem* item, const AnsiString& path) {
+  void Selected(TElTreeItem* item, const TElFString& path) {
     selections.push_back(path);
     EXPECT_TRUE(item->Selected());
   }
@@ -212,7 +212,7 @@ class FolderTree : public ::testing::Test {
   TCustomizeFunctions* settings = nullptr;
   TElTreeItem* desktop = nullptr;
   TElTreeItem* selected = nullptr;
-  std::vector<AnsiString> selections;
+  std::vector<TElFString> selections;
 };
 
 TEST_F(FolderTree, DesktopAndComputerLevelsComeInTheirOrders) {
@@ -220,7 +220,7 @@ TEST_F(FolderTree, DesktopAndComputerLevelsComeInTheirOrders) {
   EXPECT_EQ(desktop->ChildrenCount(), 0);  // nothing listed before the selection
   Select(desktop);
   ASSERT_EQ(selections.size(), 1u);
-  EXPECT_EQ(selections[0], DesktopFolder);
+  EXPECT_EQ(selections[0], AnsiToWide(DesktopFolder));
   EXPECT_EQ(desktop->ImageIndex(), fkDesktop + 1);
   const std::vector<TElTreeItem*> level = Children(desktop);
   ASSERT_GE(level.size(), 2u);
@@ -249,7 +249,7 @@ TEST_F(FolderTree, DesktopAndComputerLevelsComeInTheirOrders) {
   EXPECT_EQ(c->ImageIndex(), fkFixed);
   // Selecting the computer reports no path.
   Select(computer);
-  EXPECT_EQ(selections.back(), "");
+  EXPECT_EQ(selections.back(), L"");
 }
 
 TEST_F(FolderTree, ExpandButtonsAreExactAndTheFolderOrderIgnoresCase) {
@@ -343,6 +343,58 @@ TEST_F(FolderTree, ARefreshKeepsItemsAndAVanishedFolderGoesAfterItsEvent) {
   RemoveDirectoryW((kRoot + L"\\Added").c_str());
 }
 
+// A folder right on the desktop: focusing the desktop after it is found
+// gone refreshes the desktop level, which deletes its item first. It goes
+// once, and nothing of it is touched afterwards.
+TEST_F(FolderTree, AVanishedFolderOnTheDesktopGoesOnce) {
+  const std::wstring folder = AnsiToWide(AddTrailingBackslash(DesktopFolder)) + L"\u0418\u0441\u0447\u0435\u0437\u043D\u0435\u0442";
+  MakeFolder(folder);
+  Select(desktop);
+  TElTreeItem* item = Child(desktop, folder);
+  ASSERT_TRUE(item);
+  const LPITEMIDLIST list = ItemPidl(item);
+  ASSERT_TRUE(RemoveDirectoryW(folder.c_str()));
+  counting.Freed.clear();
+  Select(item);
+  selected = nullptr;
+  Pump();
+  EXPECT_EQ(Child(desktop, folder), nullptr);
+  EXPECT_EQ(tree->ItemFocused(), desktop);
+  EXPECT_EQ(counting.Freed[list], 1);
+  for (const auto& [pointer, times] : counting.Freed) EXPECT_EQ(times, 1) << pointer;
+}
+
+// Folders whose names the ANSI code page cannot hold: one without any
+// ANSI form, and one whose best-fit form names another folder that exists.
+// Each row shows its own name, reports its own path and is never taken for
+// a vanished folder.
+TEST_F(FolderTree, AFolderTheAnsiCodePageCannotNameKeepsItsNameAndItsRow) {
+  const std::vector<std::wstring> names = {L"\u03A9\u03BC\u03AD\u03B3\u03B1", L"\uFF32eadme"};
+  // Gone again whatever the test finds, for the tests that count the level.
+  struct TFolders {
+    std::vector<std::wstring> Paths;
+    ~TFolders() {
+      for (const std::wstring& path : Paths) RemoveDirectoryW(path.c_str());
+    }
+  } made{{kRoot + L"\\Readme", kRoot + L"\\" + names[0], kRoot + L"\\" + names[1]}};
+  for (const std::wstring& path : made.Paths) MakeFolder(path);
+  TElTreeItem* root = FixtureItem();
+  ASSERT_TRUE(root);
+  for (const std::wstring& name : names) {
+    SCOPED_TRACE(WideToAnsi(name));
+    const std::wstring path = kRoot + L"\\" + name;
+    TElTreeItem* item = Child(root, path);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Text(), name);
+    Select(item);
+    ASSERT_FALSE(selections.empty());
+    EXPECT_EQ(selections.back(), path);
+    Select(root);
+    Pump();
+    EXPECT_EQ(Child(root, path), item) << "kept";
+  }
+}
+
 TEST_F(FolderTree, AFolderThatCannotBeListedKeepsItsItem) {
   TElTreeItem* root = FixtureItem();
   ASSERT_TRUE(root);
@@ -423,15 +475,15 @@ TEST(CommonHandler, ATreeGoingFirstTakesItsHandlerAlong) {
   tree->SetSortType(stCustom);
   common->AddTree(tree, nullptr);
   FillDirectoryTree(tree, DesktopFolder, nullptr);
-  std::vector<AnsiString> paths;
+  std::vector<TElFString> paths;
   struct TSink {
-    std::vector<AnsiString>* Paths;
-    void Selected(const AnsiString& path) { Paths->push_back(path); }
+    std::vector<TElFString>* Paths;
+    void Selected(const TElFString& path) { Paths->push_back(path); }
   } sink{&paths};
   common->OnFolderSelected = TFolderPathEvent(&sink, &TSink::Selected);
   tree->Items()->GetFirstItem()->SetSelected(true);
   ASSERT_EQ(paths.size(), 1u);
-  EXPECT_EQ(paths[0], DesktopFolder);
+  EXPECT_EQ(paths[0], AnsiToWide(DesktopFolder));
   std::vector<void*> stored;
   tree->Items()->Iterate(false, true, [&](TElTreeItem* item, int, bool&, void*, TCustomElTree*) {
     if (LPITEMIDLIST list = ItemPidl(item)) stored.push_back(list);
