@@ -5,6 +5,7 @@
 namespace EngineTestSeams {
 UINT AnsiCodePage = 0;
 UINT OemCodePage = 0;
+int(WINAPI* WideCharToMultiByteProc)(UINT, DWORD, LPCWCH, int, LPSTR, int, LPCCH, LPBOOL) = nullptr;
 }  // namespace EngineTestSeams
 
 UINT AnsiCodePage() { return EngineTestSeams::AnsiCodePage ? EngineTestSeams::AnsiCodePage : GetACP(); }
@@ -23,11 +24,13 @@ WideString FromCodePage(UINT codePage, const char* text, size_t length) {
 bool ToCodePageExactly(UINT codePage, const WideString& text, AnsiString& out) {
   out.clear();
   if (text.empty()) return true;
+  const auto convert =
+      EngineTestSeams::WideCharToMultiByteProc ? EngineTestSeams::WideCharToMultiByteProc : &WideCharToMultiByte;
   const int length = int(text.size());
-  const int size = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  const int size = convert(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return false;
   out.assign(size_t(size), '\0');
-  if (WideCharToMultiByte(codePage, 0, text.data(), length, out.data(), size, nullptr, nullptr) == size &&
+  if (convert(codePage, 0, text.data(), length, out.data(), size, nullptr, nullptr) == size &&
       FromCodePage(codePage, out.data(), out.size()) == text)
     return true;
   out.clear();

@@ -20,6 +20,10 @@ extern HRESULT(WINAPI* GetSpecialFolderLocationProc)(HWND owner, int csidl, LPIT
 // locale, and cannot give UTF-8 or a double-byte one to a Russian run).
 extern UINT AnsiCodePage;
 extern UINT OemCodePage;
+// Replaces WideCharToMultiByte in the exact conversions: Wine converts to
+// UTF-8 with flags and a default-character report that Windows refuses.
+extern int(WINAPI* WideCharToMultiByteProc)(UINT codePage, DWORD flags, LPCWCH text, int length, LPSTR out,
+                                            int size, LPCCH defaultChar, LPBOOL usedDefault);
 // Called right after the install has made a folder on the way to its
 // target, before the folder is opened and checked.
 extern void (*TargetLevelMadeProc)(const AnsiString& folder);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "EngineTestSeams.hpp"
 #include "EngineTestSupport.hpp"
 #include "InstallRecord.hpp"
 #include "SysUtils.hpp"
 #include "UnRAR.hpp"
+#include "Utf8CodePages.hpp"
 #include "lib_Method12_ExtractRAR.hpp"
 
 using namespace enginetest;
@@ -231,13 +231,10 @@ TEST_F(ExtractRar, NamesGoThroughWithUtf8AsTheAnsiCodePage) {
   WriteFile(source + "\\Storage\\data.bin", std::string(1000, 'd'));
   const AnsiString archive = Pack(source, "ascii.rar");
   const AnsiString destination = scratch_ / "utf8";
-  EngineTestSeams::AnsiCodePage = CP_UTF8;
+  TUtf8CodePages utf8(false);
   TInstallRecord record;
-  const bool begun = record.Begin(destination);
-  const int result = ExtractArchive(archive, destination, "tulbek", nullptr, &record);
-  EngineTestSeams::AnsiCodePage = 0;
-  ASSERT_TRUE(begun);
-  EXPECT_EQ(result, 0);
+  ASSERT_TRUE(record.Begin(destination));
+  EXPECT_EQ(ExtractArchive(archive, destination, "tulbek", nullptr, &record), 0);
   EXPECT_EQ(ReadFile(destination + "\\kv4.exe"), "the product");
   std::vector<AnsiString> names = record.InstalledNames();
   std::sort(names.begin(), names.end());

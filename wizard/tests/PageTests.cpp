@@ -7,7 +7,7 @@
 #include <set>
 
 #include "ElHandPt.hpp"
-#include "EngineTestSeams.hpp"
+#include "Utf8CodePages.hpp"
 #include "Install.hpp"
 #include "UnRAR.hpp"
 #include "WizardStrings.h"
@@ -318,11 +318,10 @@ TEST(TargetFolderCheck, RefusesEachKindWithItsMessageAndKeepsTheRestAsTyped) {
 // which take neither the "no best fit" flag nor the report of a default
 // character: every folder must not be refused for it.
 TEST(TargetFolderCheck, TakesFoldersWithUtf8AsTheCodePages) {
-  EngineTestSeams::AnsiCodePage = EngineTestSeams::OemCodePage = CP_UTF8;
+  enginetest::TUtf8CodePages utf8(true);
   const TTargetFolderCheck plain = CheckTargetFolder(L"C:\\Program Files\\Lumbrix 2008", 20);
   const TTargetFolderCheck greek = CheckTargetFolder(L"C:\\\u03A9\\Лумбрикс", 20);
   const TTargetFolderCheck broken = CheckTargetFolder(L"C:\\a\xD800", 20);
-  EngineTestSeams::AnsiCodePage = EngineTestSeams::OemCodePage = 0;
   EXPECT_EQ(plain.MessageId, 0);
   EXPECT_EQ(plain.Folder, "C:\\Program Files\\Lumbrix 2008");
   EXPECT_EQ(greek.MessageId, 0);

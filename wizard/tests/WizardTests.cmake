@@ -11,7 +11,8 @@ add_wine_gtest(wizard_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/PageTests.cpp
   LIBS wizard_units
   DESKTOP)
-target_include_directories(wizard_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_include_directories(wizard_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_SOURCE_DIR}/engine/tests)
 # Wine sees the host's file system as drive Z:.
 target_compile_definitions(wizard_tests PRIVATE
   WIZARD_TEST_PAYLOAD="Z:${CMAKE_BINARY_DIR}/payload/Install.z"

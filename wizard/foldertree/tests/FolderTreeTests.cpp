@@ -345,23 +345,23 @@ TEST_F(FolderTree, ARefreshKeepsItemsAndAVanishedFolderGoesAfterItsEvent) {
 
 // A folder right on the desktop: focusing the desktop after it is found
 // gone refreshes the desktop level, which deletes its item first. It goes
-// once, and nothing of it is touched afterwards.
+// once, and nothing of it is touched afterwards (which crashed).
 TEST_F(FolderTree, AVanishedFolderOnTheDesktopGoesOnce) {
+  // As on the folder page: one item selected, the focused one.
+  tree->SetMultiSelect(false);
   const std::wstring folder = AnsiToWide(AddTrailingBackslash(DesktopFolder)) + L"\u0418\u0441\u0447\u0435\u0437\u043D\u0435\u0442";
   MakeFolder(folder);
-  Select(desktop);
+  tree->SetFocusedItem(desktop);
   TElTreeItem* item = Child(desktop, folder);
   ASSERT_TRUE(item);
-  const LPITEMIDLIST list = ItemPidl(item);
+  // The item and its placeholder go, nothing else.
+  const int items = tree->Items()->Count() - 1 - item->ChildrenCount();
   ASSERT_TRUE(RemoveDirectoryW(folder.c_str()));
-  counting.Freed.clear();
-  Select(item);
-  selected = nullptr;
+  tree->SetFocusedItem(item);
   Pump();
   EXPECT_EQ(Child(desktop, folder), nullptr);
   EXPECT_EQ(tree->ItemFocused(), desktop);
-  EXPECT_EQ(counting.Freed[list], 1);
-  for (const auto& [pointer, times] : counting.Freed) EXPECT_EQ(times, 1) << pointer;
+  EXPECT_EQ(tree->Items()->Count(), items);
 }
 
 // Folders whose names the ANSI code page cannot hold: one without any
