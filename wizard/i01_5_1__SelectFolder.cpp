@@ -66,12 +66,13 @@ std::string Utf8(const TElFString& s) {
   return out;
 }
 
-// The ends of the folder names after the root, the last first.
+// The ends of the folder names after the root, in their order.
 std::vector<size_t> NameEnds(const TElFString& s) {
   std::vector<size_t> ends;
-  for (size_t i = NamesStart(s); i <= s.size(); ++i)
-    if ((i == s.size() || s[i] == L'\\') && i > 0 && s[i - 1] != L'\\') ends.push_back(i);
-  return {ends.rbegin(), ends.rend()};
+  const size_t start = NamesStart(s);
+  for (size_t i = start + 1; i <= s.size(); ++i)
+    if ((i == s.size() || s[i] == L'\\') && s[i - 1] != L'\\') ends.push_back(i);
+  return ends;
 }
 
 TTargetFolderCheck Refused(int messageId, const TElFString& detail = TElFString()) {
@@ -87,9 +88,9 @@ TTargetFolderCheck CheckTargetFolder(const TElFString& typed, int longestName) {
   if (!IsAbsoluteFolder(typed)) return Refused(IDS_TARGET_NOT_ABSOLUTE);
   if (HasForbiddenCharacter(typed)) return Refused(IDS_TARGET_BAD_CHARACTERS);
   const std::vector<size_t> ends = NameEnds(typed);
-  for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
-    const size_t begin = typed.rfind(L'\\', *end - 1) + 1;
-    const TElFString name = typed.substr(begin, *end - begin);
+  for (size_t end : ends) {
+    const size_t begin = typed.rfind(L'\\', end - 1) + 1;
+    const TElFString name = typed.substr(begin, end - begin);
     // Windows drops them from a path's last name only: the folder made and
     // the paths listed, registered and removed would differ.
     if (name.back() == L' ' || name.back() == L'.') return Refused(IDS_TARGET_NAME_TRAILING, name);
@@ -104,8 +105,8 @@ TTargetFolderCheck CheckTargetFolder(const TElFString& typed, int longestName) {
   const int length = int(typed.size()) - (typed.back() == L'\\' ? 1 : 0);
   if (length + below > MAX_PATH - 1) return Refused(IDS_TARGET_TOO_LONG, std::to_wstring(MAX_PATH - 1 - below));
   // The nearest part of the path that exists must be a folder.
-  for (size_t end : ends) {
-    const TElFString path = typed.substr(0, end);
+  for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+    const TElFString path = typed.substr(0, *end);
     const DWORD attributes = FileAttributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) continue;
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Refused(IDS_TARGET_IS_FILE, path);
