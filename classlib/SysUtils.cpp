@@ -66,6 +66,7 @@ void InitPlatformId() {
 void InitSysUtils() {
   HInstance = GetModuleHandleA(nullptr);
   InitPlatformId();
+  LeadBytes = LeadBytesOf(CP_ACP);
   GetFormatSettings();
 }
 
@@ -390,9 +391,40 @@ int Pos(const std::string& sub, const std::string& s) {
   return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
 }
 
+std::bitset<256> LeadBytes;
+
+std::bitset<256> LeadBytesOf(unsigned codePage) {
+  std::bitset<256> lead;
+  CPINFO info{};
+  if (!GetCPInfo(codePage, &info)) return lead;
+  // Pairs of first and last byte of each range, ended by a zero pair.
+  for (int r = 0; r + 1 < MAX_LEADBYTES && (info.LeadByte[r] | info.LeadByte[r + 1]); r += 2)
+    for (int b = info.LeadByte[r]; b <= info.LeadByte[r + 1]; ++b) lead[b] = true;
+  return lead;
+}
+
 int LastDelimiter(const std::string& delimiters, const std::string& s) {
-  auto p = s.find_last_of(delimiters);
-  return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+  // Walked from the front: in a double-byte code page the second byte of a
+  // character may equal a delimiter ("\" is 0x5C), and only a walk from a
+  // character boundary tells it from a real one.
+  int found = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (LeadBytes[c] && i + 1 < s.size()) {
+      ++i;
+      continue;
+    }
+    if (delimiters.find(static_cast<char>(c)) != std::string::npos) found = static_cast<int>(i) + 1;
+  }
+  return found;
+}
+
+bool IsDelimiterAt(const std::string& delimiters, const std::string& s, std::size_t index) {
+  if (index >= s.size() || delimiters.find(s[index]) == std::string::npos) return false;
+  // Stepping by characters lands on the index only when it starts one.
+  std::size_t i = 0;
+  while (i < index) i += LeadBytes[static_cast<unsigned char>(s[i])] ? 2 : 1;
+  return i == index;
 }
 
 WideString AnsiToWide(const std::string& s) {

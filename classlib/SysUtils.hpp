@@ -2,6 +2,7 @@
 // conversions, Format). Free of <windows.h>.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
@@ -256,7 +257,18 @@ std::string AnsiUpperCaseFileName(const std::string& s);
 std::string AnsiQuotedStr(const std::string& s, char quote);
 // 1-based position of sub in s; 0 when absent.
 int Pos(const std::string& sub, const std::string& s);
+// The lead bytes of the ANSI code page's double-byte characters, read from
+// the system when the unit starts (none in a single-byte code page or UTF-8).
+// The routines below step over the byte that follows a lead byte, which in
+// such a code page may equal "\\".
+extern std::bitset<256> LeadBytes;
+std::bitset<256> LeadBytesOf(unsigned codePage);
+// 1-based position of the last character of s that is one of delimiters; 0
+// when none.
 int LastDelimiter(const std::string& delimiters, const std::string& s);
+// Whether s[index] is one of delimiters and a character of its own (not the
+// second byte of a double-byte character).
+bool IsDelimiterAt(const std::string& delimiters, const std::string& s, std::size_t index);
 
 // ANSI code page <-> UTF-16 (MultiByteToWideChar/WideCharToMultiByte with
 // CP_ACP). Embedded NULs are converted like any character.

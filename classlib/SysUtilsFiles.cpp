@@ -10,7 +10,7 @@ std::string ExtractFilePath(const std::string& fileName) {
 std::string ExtractFileDir(const std::string& fileName) {
   int i = LastDelimiter("\\:", fileName);
   // Keep the delimiter of a root ("C:\", "\") and of a drive ("C:").
-  if (i > 1 && fileName[i - 1] == '\\' && fileName[i - 2] != '\\' && fileName[i - 2] != ':') --i;
+  if (i > 1 && fileName[i - 1] == '\\' && !IsDelimiterAt("\\:", fileName, i - 2)) --i;
   return fileName.substr(0, i);
 }
 
@@ -19,8 +19,13 @@ std::string ExtractFileDrive(const std::string& fileName) {
   if (fileName.size() >= 2 && fileName[0] == '\\' && fileName[1] == '\\') {
     // "\\server\share": up to the separator after the share name.
     std::size_t slashes = 0, i = 2;
-    for (; i < fileName.size(); ++i)
+    for (; i < fileName.size(); ++i) {
+      if (LeadBytes[static_cast<unsigned char>(fileName[i])]) {
+        ++i;
+        continue;
+      }
       if (fileName[i] == '\\' && ++slashes == 2) break;
+    }
     return fileName.substr(0, i);
   }
   return std::string();
@@ -50,12 +55,14 @@ std::string ExpandFileName(const std::string& fileName) {
   return std::string(buffer, len);
 }
 
-std::string IncludeTrailingBackslash(const std::string& s) {
-  return (!s.empty() && s.back() == '\\') ? s : s + '\\';
+static bool EndsWithBackslash(const std::string& s) {
+  return !s.empty() && IsDelimiterAt("\\", s, s.size() - 1);
 }
 
+std::string IncludeTrailingBackslash(const std::string& s) { return EndsWithBackslash(s) ? s : s + '\\'; }
+
 std::string ExcludeTrailingBackslash(const std::string& s) {
-  return (!s.empty() && s.back() == '\\') ? s.substr(0, s.size() - 1) : s;
+  return EndsWithBackslash(s) ? s.substr(0, s.size() - 1) : s;
 }
 
 std::string IncludeTrailingPathDelimiter(const std::string& s) { return IncludeTrailingBackslash(s); }

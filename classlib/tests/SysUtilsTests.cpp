@@ -343,6 +343,22 @@ TEST(Paths, ExtractPartsAtTheLastBackslashOrColon) {
   EXPECT_EQ(ExcludeTrailingBackslash("C:\\a\\"), "C:\\a");
 }
 
+// In code page 932 "表" is 0x95 0x5C: its second byte is the byte of "\".
+TEST(Paths, ADoubleByteCharacterEndingInTheBackslashByteIsNoDelimiter) {
+  ASSERT_TRUE(LeadBytesOf(932)[0x95]);
+  const std::bitset<256> saved = LeadBytes;
+  LeadBytes = LeadBytesOf(932);
+  const std::string folder = "C:\\\x95\x5C";
+  EXPECT_EQ(ExcludeTrailingBackslash(folder), folder);
+  EXPECT_EQ(IncludeTrailingBackslash(folder), folder + "\\");
+  EXPECT_EQ(ExcludeTrailingBackslash(folder + "\\"), folder);
+  EXPECT_EQ(ExtractFilePath(folder + "\\a.txt"), folder + "\\");
+  EXPECT_EQ(ExtractFileName(folder), "\x95\x5C");
+  EXPECT_EQ(ExtractFileDir(folder + "\\a.txt"), folder);
+  EXPECT_EQ(ExtractFileDrive("\\\\s\x95\x5C\\share\\f"), "\\\\s\x95\x5C\\share");
+  LeadBytes = saved;
+}
+
 // A fresh temporary folder per test, removed afterwards.
 class FileFixture : public ::testing::Test {
  protected:
