@@ -100,7 +100,21 @@ void TCustomElHeader::InvalidateSection(int position) {
 
 // ---------------------------------------------------------------- host and measurer
 
+TCustomElHeader::TSectionWatch::TSectionWatch(TCustomElHeader* header, TElHeaderSection* section)
+    : header_(header), section_(section) {
+  header_->sectionWatches_.push_back(&section_);
+}
+
+TCustomElHeader::TSectionWatch::~TSectionWatch() {
+  auto& watches = header_->sectionWatches_;
+  watches.erase(std::find(watches.rbegin(), watches.rend(), &section_).base() - 1);
+}
+
+// The section is out of the collection; it is freed once the deletion's
+// handlers have run.
 void TCustomElHeader::SectionRemoving(TElHeaderSection* section) {
+  for (TElHeaderSection** watched : sectionWatches_)
+    if (*watched == section) *watched = nullptr;
   if (lookupSection_ == section) {
     CloseLookup(false);
     lookupSection_ = nullptr;
@@ -121,6 +135,7 @@ void TCustomElHeader::SectionRemoving(TElHeaderSection* section) {
   if (hotSection_ == section) hotSection_ = nullptr;
   if (hintSection_ == section) hintSection_ = nullptr;
   if (dropSection_ == section) dropSection_ = nullptr;
+  if (!HeaderDestroying()) DoSectionDelete(section);
 }
 
 void TCustomElHeader::MeasureOwnerDrawn(TElHeaderSection* section, int& size) {

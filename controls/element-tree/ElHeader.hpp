@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "ElHeaderLayout.hpp"
 #include "ElHeaderSections.hpp"
@@ -136,6 +137,21 @@ class TCustomElHeader : public TElXPThemedControl, private TElHeaderHost, privat
   // Ends the lookup box as Enter (accepted) or Escape would.
   void CloseLookup(bool accepted);
 
+  // A section pointer that the header clears when the section is deleted,
+  // for work that runs handlers (see the tree's TItemWatch).
+  class TSectionWatch {
+   public:
+    TSectionWatch(TCustomElHeader* header, TElHeaderSection* section);
+    ~TSectionWatch();
+    TSectionWatch(const TSectionWatch&) = delete;
+    TSectionWatch& operator=(const TSectionWatch&) = delete;
+    TElHeaderSection* Section() const { return section_; }
+
+   private:
+    TCustomElHeader* header_;
+    TElHeaderSection* section_;
+  };
+
   // Paints one section into a canvas, as the strip shows it or as the drag
   // image.
   void PaintSection(TCanvas* canvas, TElHeaderSection* section, bool asDragImage, const TRect& rect);
@@ -209,7 +225,6 @@ class TCustomElHeader : public TElXPThemedControl, private TElHeaderHost, privat
   void SectionChanged(TElHeaderSection* section, TSectionChangeMode change) override { DoSectionChange(section, change); }
   void SectionShownOrHidden(TElHeaderSection* section) override { DoSectionShowHide(section); }
   void SectionsCreated() override { DoSectionCreate(nullptr); }
-  void SectionsDeleted() override { DoSectionDelete(nullptr); }
   void SectionMoved(TElHeaderSection* section, int oldPosition, int newPosition) override {
     DoSectionMove(section, oldPosition, newPosition);
   }
@@ -321,6 +336,7 @@ class TCustomElHeader : public TElXPThemedControl, private TElHeaderHost, privat
   HWND resizeWindow_ = nullptr;
   HWND focusBeforeLookup_ = nullptr;
   std::unique_ptr<TElHTMLRender> render_;
+  std::vector<TElHeaderSection**> sectionWatches_;
 };
 
 class TElHeader : public TCustomElHeader {

@@ -62,11 +62,9 @@ void TElHeaderLayout::EndUpdate() {
 }
 
 void TElHeaderLayout::FirePending() {
-  const bool created = createPending_, deleted = deletePending_;
-  createPending_ = deletePending_ = false;
-  if (host_.HeaderLoading() || host_.HeaderDestroying()) return;
-  if (deleted) host_.SectionsDeleted();
-  if (created) host_.SectionsCreated();
+  const bool created = createPending_;
+  createPending_ = false;
+  if (created && !host_.HeaderLoading() && !host_.HeaderDestroying()) host_.SectionsCreated();
 }
 
 // ---------------------------------------------------------------- geometry

@@ -53,12 +53,11 @@ class TElHeaderHost {
   // ---- events
   virtual void SectionChanged(TElHeaderSection* section, TSectionChangeMode change) = 0;
   virtual void SectionShownOrHidden(TElHeaderSection* section) = 0;
-  // Fired once when the outermost update ends, for every creation or
-  // deletion inside it.
+  // Fired once when the outermost update ends, for every creation inside it.
   virtual void SectionsCreated() = 0;
-  virtual void SectionsDeleted() = 0;
   virtual void SectionMoved(TElHeaderSection* section, int oldPosition, int newPosition) = 0;
-  // A section is leaving the collection: forget every reference to it.
+  // A section has left the collection and is about to be freed: forget
+  // every reference to it and tell of its deletion.
   virtual void SectionRemoving(TElHeaderSection* section) = 0;
   virtual void PictureNeeded(TElHeaderSection* section, int& imageIndex) = 0;
   // The width an owner-drawn section needs for its content.
@@ -108,13 +107,13 @@ class TElHeaderLayout {
   int LeftOffset() const { return leftOffset_; }
   void SetLeftOffset(int value) { leftOffset_ = value; }
 
-  // ---- updates. Creations and deletions inside an update are told once
-  // when the outermost update ends (never while loading or destroying).
+  // ---- updates. Creations inside an update are told once when the
+  // outermost update ends (never while loading or destroying); a deletion
+  // is told at once (SectionRemoving).
   void BeginUpdate() { ++updateCount_; }
   void EndUpdate();
   int UpdateCount() const { return updateCount_; }
   void NoteCreated() { createPending_ = true; }
-  void NoteDeleted() { deletePending_ = true; }
   // Storage is being read back: the sticky rules stand aside.
   void BeginRestoring() { ++restoringCount_; }
   void EndRestoring() { --restoringCount_; }
@@ -197,7 +196,6 @@ class TElHeaderLayout {
   int updateCount_ = 0;
   int restoringCount_ = 0;
   bool createPending_ = false;
-  bool deletePending_ = false;
   bool stickyAdjusting_ = false;
   int lastClientWidth_ = -1;
 };

@@ -72,8 +72,10 @@ void TCustomElHeader::CloseLookup(bool accepted) {
   TElHeaderSection* section = lookupSection_;
   const AnsiString text = lookupBox_->Text();
   if (section) {
+    // The handler may delete the section.
+    TSectionWatch watch(this, section);
     DoHeaderLookupDone(section, text, accepted);
-    if (accepted) {
+    if (accepted && watch.Section()) {
       TStringList* history = section->LookupHistory();
       for (int i = history->Count() - 1; i >= 0; --i)
         if (history->Strings(i) == text) history->Delete(i);

@@ -90,9 +90,10 @@ void TCustomElHeader::RightButtonUp(TMessage& m) {
   // While resizing the right button does nothing at all.
   if (resizing_) return;
   const auto& mouse = MessageAs<TWMMouse>(m);
+  MouseUp(mbRight, KeysToShiftState(static_cast<Word>(mouse.Keys())), mouse.XPos(), mouse.YPos());
+  // Asked after OnMouseUp, which may free a section or a menu.
   TElHeaderSection* s = layout_.SectionAtPoint(mouse.XPos(), mouse.YPos());
   TPopupMenu* menu = s && s->PopupMenu() ? s->PopupMenu() : PopupMenu();
-  MouseUp(mbRight, KeysToShiftState(static_cast<Word>(mouse.Keys())), mouse.XPos(), mouse.YPos());
   if (!menu || !menu->AutoPopup()) return;
   menu->SetPopupComponent(this);
   const POINT at = ClientToScreen(mouse.Pos());
@@ -197,8 +198,9 @@ void TCustomElHeader::EndResize() {
   resizeSection_ = nullptr;
   if (!s) return;
   if (!resizeOnDrag_) s->SetWidth(resizeWidth_);
+  TSectionWatch watch(this, s);
   DoSectionResizing(s, trsEnd, s->Width());
-  DoSectionResize(s);
+  if (watch.Section()) DoSectionResize(s);
   RepaintHeader();
 }
 
@@ -253,7 +255,9 @@ void TCustomElHeader::DragTo(int x, int y) {
   InvalidateClient(dragRect_);
   OffsetRect(&dragRect_, x - dragGrab_ - dragRect_.left, 0);
   InvalidateClient(dragRect_);
-  TElHeaderSection* drop = layout_.SectionAtPoint(x, y);
+  // OnSectionMove may delete the drop section or the dragged one.
+  TSectionWatch watch(this, layout_.SectionAtPoint(x, y));
+  TElHeaderSection* drop = watch.Section();
   if (moveOnDrag_) {
     TElHeaderSections* sections = Sections();
     const int from = dragSection_->Position();
@@ -267,6 +271,7 @@ void TCustomElHeader::DragTo(int x, int y) {
                from != sections->Count() - 1) {
       sections->MoveSection(dragSection_, sections->Count() - 1);
     }
+    drop = watch.Section();
   }
   if (drop != dropSection_) {
     if (dropSection_) RepaintSection(dropSection_);

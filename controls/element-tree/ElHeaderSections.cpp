@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ElHeaderLayout.hpp"
@@ -33,10 +34,11 @@ TElHeaderLayout* TElHeaderSection::Layout() const { return collection_ ? &collec
 int TElHeaderSection::Position() const { return collection_ ? collection_->IndexOf(this) : -1; }
 
 bool TElHeaderSection::Visible() const {
-  if (!storedVisible_) return false;
-  // Parents never form a cycle (SetParentSection and the stream refuse
-  // one), so the walk ends.
-  return !parentSection_ || (parentSection_->expanded_ && parentSection_->Visible());
+  // Up the parents, which never form a loop (SetParentSection and the
+  // stream refuse one): each shown and, above this one, expanded.
+  for (const TElHeaderSection* s = this; s; s = s->parentSection_)
+    if (!s->storedVisible_ || (s != this && !s->expanded_)) return false;
+  return true;
 }
 
 int TElHeaderSection::Left() const {
@@ -263,10 +265,10 @@ void TElHeaderSection::SetExpanded(bool value) {
 
 bool TElHeaderSection::CanTakeParent(const TElHeaderSection* parent) const {
   if (!parent) return true;
-  if (parent == this || parent->collection_ != collection_) return false;
-  int steps = collection_ ? collection_->Count() : 0;
-  for (const TElHeaderSection* p = parent->parentSection_; p && steps-- > 0; p = p->parentSection_)
-    if (p == this) return false;
+  if (parent->collection_ != collection_) return false;
+  int depth = 0;
+  for (const TElHeaderSection* p = parent; p; p = p->parentSection_)
+    if (p == this || ++depth > kElHeaderMaxParentDepth) return false;
   return true;
 }
 
@@ -445,19 +447,33 @@ TElHeaderSection* TElHeaderSections::InsertSection(int position) {
 }
 
 void TElHeaderSections::DeleteSection(TElHeaderSection* section) {
+  // A section deleted again from a handler its own deletion fired is left
+  // to that deletion.
+  if (section && section->removing_) return;
   const int position = IndexOf(section);
   if (!section || position < 0) throw EElHeaderError("Invalid section");
   TElHeaderUpdateScope update(layout_);
+  RemoveAt(position, true);
+  layout_.Host().RepaintHeader();
+}
+
+// Out of the list (and the numbers above its own one lower) first: the
+// header's handlers, told before the section is freed, see the sections
+// that remain and cannot reach it again.
+void TElHeaderSections::RemoveAt(int position, bool renumber) {
+  auto* section = static_cast<TElHeaderSection*>(sections_.FastGet(position));
+  section->removing_ = true;
   if (layout_.LeftFixedSection() == section) layout_.SetLeftFixedSection(nullptr);
-  layout_.Host().SectionRemoving(section);
   sections_.Delete(position);
-  for (int i = 0; i < Count(); ++i) {
+  for (int i = 0; renumber && i < Count(); ++i) {
     TElHeaderSection* s = GetSectionAt(i);
     if (s->index_ > section->index_) --s->index_;
   }
-  layout_.NoteDeleted();
-  section->Free();
-  layout_.Host().RepaintHeader();
+  struct FreeAtEnd {
+    TElHeaderSection* section;
+    ~FreeAtEnd() { section->Free(); }
+  } freeAtEnd{section};
+  layout_.Host().SectionRemoving(section);
 }
 
 void TElHeaderSections::MoveSection(TElHeaderSection* section, int newPosition) {
@@ -477,13 +493,7 @@ void TElHeaderSections::MoveSection(TElHeaderSection* section, int newPosition) 
 
 void TElHeaderSections::Clear() {
   TElHeaderUpdateScope update(layout_);
-  layout_.SetLeftFixedSection(nullptr);
-  while (Count() > 0) {
-    auto* s = static_cast<TElHeaderSection*>(sections_.Last());
-    layout_.Host().SectionRemoving(s);
-    sections_.Delete(Count() - 1);
-    s->Free();
-  }
+  while (Count() > 0) RemoveAt(Count() - 1, false);
   layout_.Host().RepaintHeader();
 }
 
@@ -491,13 +501,60 @@ void TElHeaderSections::ReverseFrom(int position) {
   for (int i = std::max(position, 0), j = Count() - 1; i < j; ++i, --j) sections_.Exchange(i, j);
 }
 
+namespace {
+
+// The parent position of each position (-1: none) without the links that
+// close a loop (every section of a loop loses its parent, since a walk from
+// each of them comes back to it) or that pass the deepest chain allowed.
+// Each section is walked over once.
+std::vector<int> SoundParents(std::vector<int> parent) {
+  const int n = static_cast<int>(parent.size());
+  std::vector<int> depth(static_cast<size_t>(n), -1);
+  std::vector<bool> onPath(static_cast<size_t>(n), false);
+  std::vector<int> path;
+  for (int start = 0; start < n; ++start) {
+    path.clear();
+    int at = start;
+    for (; at >= 0 && depth[at] < 0 && !onPath[at]; at = parent[at]) {
+      onPath[at] = true;
+      path.push_back(at);
+    }
+    if (at >= 0 && onPath[at])
+      for (size_t k = path.size(); k-- > 0;) {
+        const int member = path[k];
+        parent[member] = -1;
+        if (member == at) break;
+      }
+    // From the top of the walk down, each parent's depth is known.
+    for (size_t k = path.size(); k-- > 0;) {
+      const int node = path[k];
+      int d = parent[node] < 0 ? 0 : depth[parent[node]] + 1;
+      if (d > kElHeaderMaxParentDepth) {
+        parent[node] = -1;
+        d = 0;
+      }
+      depth[node] = d;
+      onPath[node] = false;
+    }
+  }
+  return parent;
+}
+
+}  // namespace
+
 void TElHeaderSections::RelinkParents(const std::vector<int>& parentIndexes) {
+  std::unordered_map<int, int> positionOf;
+  for (int i = 0; i < Count(); ++i) positionOf.emplace(GetSectionAt(i)->index_, i);
+  std::vector<int> parents(static_cast<size_t>(Count()), -1);
   for (int i = 0; i < Count(); ++i) {
-    TElHeaderSection* s = GetSectionAt(i);
-    s->parentSection_ = nullptr;
-    if (parentIndexes[static_cast<size_t>(i)] < 0) continue;
-    TElHeaderSection* parent = FindByIndex(parentIndexes[static_cast<size_t>(i)]);
-    if (s->CanTakeParent(parent)) s->parentSection_ = parent;
+    const auto found = positionOf.find(parentIndexes[static_cast<size_t>(i)]);
+    if (parentIndexes[static_cast<size_t>(i)] >= 0 && found != positionOf.end() && found->second != i)
+      parents[static_cast<size_t>(i)] = found->second;
+  }
+  parents = SoundParents(std::move(parents));
+  for (int i = 0; i < Count(); ++i) {
+    const int parent = parents[static_cast<size_t>(i)];
+    GetSectionAt(i)->parentSection_ = parent < 0 ? nullptr : GetSectionAt(parent);
   }
 }
 

@@ -23,6 +23,10 @@ class TPopupMenu;
 
 CLASSLIB_EXCEPTION(EElHeaderError, Exception);
 
+// The most parents above a section: a longer chain from a stream or a copy
+// loses the link that would pass it, and SetParentSection refuses one.
+constexpr int kElHeaderMaxParentDepth = 1000;
+
 enum TElSectionStyle : Byte { ElhsText, ElhsOwnerDraw, ElhsPictureOnly };
 enum TElSSortMode : Byte { hsmNone, hsmAscend, hsmDescend };
 enum TElSAlignment : Byte { hsaLeft, hsaCenter, hsaRight };
@@ -213,6 +217,8 @@ class TElHeaderSection : public TPersistent {
   float widthShare_ = 0;
   int fixedWidth_ = -1;
   bool showSortMark_ = true;
+  // Out of the collection, its deletion under way.
+  bool removing_ = false;
 
   TElHeaderSections* collection_;
 };
@@ -277,6 +283,9 @@ class TElHeaderSections : public TPersistent {
   friend class TElHeaderSection;
   int LowestFreeIndex() const;
   int FreshSectionId() const;
+  // Takes the section at the position out (renumbering the others when
+  // asked), tells the header and frees it.
+  void RemoveAt(int position, bool renumber);
   void RelinkParents(const std::vector<int>& parentIndexes);
 
   TElHeaderLayout& layout_;

@@ -5,7 +5,6 @@
 // damaged one raises EReadError and leaves the sections as they were.
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -295,30 +294,6 @@ Records ReadRecords(Reader& in, std::int32_t version) {
   return records;
 }
 
-// The parent number of each record, -1 for none, a number naming no section
-// and a section whose parent chain comes back to itself.
-std::vector<int> ParentIndexes(const Records& records) {
-  std::map<int, int> parentOf;
-  for (const TElHeaderSectionRecord& r : records) parentOf[r.Int(r.Layout->Index)] = r.ParentIndex();
-  std::vector<int> parents;
-  for (const TElHeaderSectionRecord& r : records) {
-    const int self = r.Int(r.Layout->Index);
-    int parent = r.ParentIndex();
-    if (parentOf.count(parent) == 0) parent = -1;
-    int at = parent;
-    for (size_t steps = 0; at >= 0 && steps <= records.size(); ++steps) {
-      if (at == self) {
-        parent = -1;
-        break;
-      }
-      auto next = parentOf.find(at);
-      at = next == parentOf.end() ? -1 : next->second;
-    }
-    parents.push_back(parent);
-  }
-  return parents;
-}
-
 }  // namespace
 
 void TElHeaderSections::SaveToStream(TStream* stream) {
@@ -346,12 +321,21 @@ void TElHeaderSections::SaveToStream(TStream* stream) {
 void TElHeaderSections::LoadFromStream(TStream* stream) {
   Reader in(stream);
   const Records records = ReadRecords(in, in.Int32());
-  const std::vector<int> parents = ParentIndexes(records);
   TElHeaderUpdateScope update(layout_);
   Clear();
+  // Each record makes a new section, told as a creation at the end of the
+  // update, with the identifier a section added to these gets (the
+  // versions that store one overwrite it) and its record's fields. Parents
+  // that name no section or loop are dropped by the relinking.
+  std::vector<int> parents;
+  parents.reserve(records.size());
   for (const TElHeaderSectionRecord& r : records) {
-    TElHeaderSection* s = AddSection();
+    TElHeaderSection* s = CreateSection();
+    s->sectionId_ = Count();
+    sections_.Add(s);
+    layout_.NoteCreated();
     r.ApplyTo(*s);
+    parents.push_back(r.ParentIndex());
   }
   RelinkParents(parents);
   layout_.UpdateHeight();

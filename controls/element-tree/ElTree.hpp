@@ -167,10 +167,12 @@ enum : Cardinal {
   ifUseStyles = 0x001000, ifMultiline = 0x002000, ifHidden = 0x004000, ifEnabled = 0x008000,
   ifNoButton = 0x010000, ifCheckBoxActive = 0x020000, ifShowCheckBox = 0x040000, ifIsHTML = 0x080000,
   ifTreeLineHeight = 0x100000, ifSorting = 0x200000, ifHTMLPrepared = 0x400000,
+  // OnItemDeletion has been told of the item on its way out.
+  ifDeletionTold = 0x800000,
   // A new item's flags.
   ifDefault = 0x00128783,
   // Bits that describe a passing moment, never stored.
-  ifTransient = ifDeleting | ifSorting | ifImageDrawn | ifImage2Drawn | ifHTMLPrepared,
+  ifTransient = ifDeleting | ifSorting | ifImageDrawn | ifImage2Drawn | ifHTMLPrepared | ifDeletionTold,
 };
 
 // Sort key kinds (an item's SortValueKind).
@@ -673,6 +675,10 @@ class TElTreeItem : public TPersistent {
   void LinkChild(TElTreeItem* child);
   // Whether a leaf child of this item is one of the tree's rows.
   bool ChildIsRow(const TElTreeItem* child) const;
+  // Deletes a child, also one whose deletion a handler interrupted (then
+  // finishing it); DetachChild takes a leaf out of the structure.
+  void RemoveChild(TElTreeItem* child);
+  void DetachChild(TElTreeItem* child);
   void CreateStaticData();
   void FreeStaticData();
   TElWideStringList* ColumnTextList() const;
@@ -692,6 +698,11 @@ class TElTreeItem : public TPersistent {
   bool TreeUpdating() const;
   void ResetTopRowWhenShown();
   void TextChangeSort();
+  // Sorts the parent's children, between OnSortBegin and OnSortEnd.
+  void SortSiblings();
+  // Runs the step on each child; false once a handler deleted this item.
+  bool ForEachChild(void (*step)(TElTreeItem*));
+  void MoveFocusOutOfCollapsed();
   // The copy's steps.
   void AssignLook(TElTreeItem* source);
   void AssignStyles(TElTreeItem* source);
@@ -907,6 +918,9 @@ class TSearchTextTimeoutThread : public TThread {
   static std::atomic<Cardinal> PauseMs;
   // Threads made and not yet freed, for tests that wait on their end.
   static std::atomic<int> Alive;
+  // Set by tests: the next thread fails to be made, as in a process out
+  // of threads.
+  static std::atomic<bool> FailNextCreation;
 
  protected:
   void Execute() override;
@@ -1187,6 +1201,8 @@ class TElTreeView : public TCustomControl {
   bool FFrameSelecting = false;
   bool FClickedOnce = false;
   TElCellControl* FActiveCellControl = nullptr;
+  // The cell control a release is being handed to; nil once it is freed.
+  TElCellControl* FReleasedCellControl = nullptr;
   bool FDragStarted = false;
   bool FPendingSelect = false;
   TElTreeItem* FPendingItem = nullptr;
@@ -1313,8 +1329,19 @@ class TElTreeView : public TCustomControl {
 
   // ---- mouse presses, releases and double clicks (ElTreeMouse.cpp)
  public:
-  // An item pointer that the view clears when the item is deleted, for
-  // work that runs handlers which may delete it.
+  // What a handler may do, and how the tree goes on after one. Any event
+  // the tree or its header fires may run application code that deletes an
+  // item (the one told about, its parent, its siblings, all of them), frees
+  // a header section or a cell control, or moves the focus. An operation
+  // that goes on after firing one holds what it still needs in a watch (a
+  // TItemWatch for an item, the header's TSectionWatch for a section) and,
+  // when a watch reads nil, does only what is left without it and stops.
+  // A deletion interrupted by the deletion of an ancestor is finished by
+  // that one. The sort alone, which holds every child of the lists it
+  // reorders, keeps deletions away instead: those asked for while it runs
+  // wait for its end (DeferDeletion), and moves are refused.
+  //
+  // An item pointer that the view clears when the item is deleted.
   class TItemWatch {
    public:
     TItemWatch(TElTreeView* view, TElTreeItem* item);
@@ -1350,6 +1377,9 @@ class TElTreeView : public TCustomControl {
   bool RightDoubleClick(int x, int y, TShiftState shift);
   // A cell control that goes away is no longer the active one.
   void ForgetCellControl(TElCellControl* control);
+  // Tells the control under a release of it (and activates it when it took
+  // the press); false when its handlers freed it.
+  bool ReleaseCellControl(TElCellControl* control, TMouseButton button, TShiftState shift, TPoint at);
 
   // Counts the items deleted so far: a walk over a copied list of items
   // checks its items again once the count moved.
@@ -1762,6 +1792,10 @@ class TCustomElTree : public TElXPThemedControl {
   // smClick and smAddClick); with Ctrl the section joins or leaves the
   // multi-column list instead of becoming the sort section.
   void SortBySectionClick(TElHeaderSection* section, bool ctrlHeld);
+  // While a sort runs a deletion waits for its end: true when the deletion
+  // of the item (of its children only, with ChildrenOnly) was put off.
+  bool DeferDeletion(TElTreeItem* item, bool childrenOnly);
+  void RunDeferredDeletions();
   // Whether Ctrl is down as a click reads it; tests put their own here.
   static bool (*CtrlKeyDown)();
 
@@ -2246,6 +2280,11 @@ class TCustomElTree : public TElXPThemedControl {
   bool FBackgroundPending = false;
   bool FAutoSizing = false;
   int FSortingDepth = 0;
+  struct TDeferredDeletion {
+    std::unique_ptr<TElTreeView::TItemWatch> Item;
+    bool ChildrenOnly;
+  };
+  std::vector<TDeferredDeletion> FDeferredDeletions;
   int FVisibleCount = 0;
   int FMultiLineCount = 0;
   int FTopIndex = 0;

@@ -106,7 +106,10 @@ void TCustomElTree::ScrollItemIntoView(TElTreeItem* item, bool atBottom) {
   FView->FillVisibleRows(FTopIndex);
   if (IsInView(item)) return;
   TElTreeUpdateScope scope(this);
+  // The expand handlers may delete the item (see TItemWatch).
+  TElTreeView::TItemWatch watch(FView, item);
   if (!item->FullyExpanded()) item->ExpandAllParents(true);
+  if (!watch.Item()) return;
   if (FView->FRecountPending) RecountVisibleRows();
   const int row = item->VisIndex();
   if (row >= 0) FView->SetTopIndex(atBottom ? FView->RowsAbove(row) : row);

@@ -1,6 +1,8 @@
 // The tree's answers to its header's events: column resizes, clicks,
 // moves, sections coming and going, expansion, automatic sizing, the
 // filter button and the lookup box, and the header's own size and mouse.
+// The handlers these fire may delete the section told about (see
+// TItemWatch).
 #include <algorithm>
 
 #include "ElTree.hpp"
@@ -44,8 +46,9 @@ void TCustomElTree::HeaderSectionResized(TObject* /*sender*/, TElHeaderSection* 
 
 void TCustomElTree::HeaderSectionClicked(TObject* /*sender*/, TElHeaderSection* section) {
   if (!section) return;
+  TElHeader::TSectionWatch watch(FHeader, section);
   if (FSortMode == smClick || FSortMode == smAddClick) SortBySectionClick(section, CtrlKeyDown());
-  DoHeaderColumnClick(section->Index());
+  if (watch.Section()) DoHeaderColumnClick(section->Index());
 }
 
 void TCustomElTree::HeaderSectionShownOrHidden(TObject* /*sender*/, TElHeaderSection* /*section*/) {
@@ -75,14 +78,27 @@ void TCustomElTree::HeaderSectionMoved(TObject* /*sender*/, TElHeaderSection* se
 
 void TCustomElTree::HeaderSectionCreated(TObject* /*sender*/, TElHeaderSection* /*section*/) { RequestLayout(); }
 
+// Told for each deleted section (a header's clearing included) once it has
+// left the collection and before it is freed; the numbers above its own
+// are one lower already, so the sort section and the main column follow
+// their sections.
 void TCustomElTree::HeaderSectionDeleted(TObject* /*sender*/, TElHeaderSection* section) {
+  if (!section) return;
+  if (FSortSections) FSortSections->Remove(section);
   TElTreeUpdateScope scope(this);
-  // The section still counts while its deletion is reported.
-  const int remaining = std::max(0, HeaderSectionCount() - 1);
+  const int gone = section->Index();
+  const int remaining = HeaderSectionCount();
   if (remaining == 0) FShowColumns = false;
   RequestLayout();
+  if (FSortSection == gone)
+    FSortSection = -1;
+  else if (FSortSection > gone)
+    --FSortSection;
   if (FSortSection >= remaining) FSortSection = -1;
-  if (FSortSections) FSortSections->Remove(section);
+  if (FMainTreeColumn == gone)
+    SetMainTreeColumn(0);
+  else if (FMainTreeColumn > gone)
+    SetMainTreeColumn(FMainTreeColumn - 1);
   if (FSortMode == smClick || FSortMode == smAddClick) FResortPending = true;
 }
 
@@ -98,11 +114,13 @@ void TCustomElTree::HeaderSectionCollapsed(TObject* /*sender*/, TElHeaderSection
 
 void TCustomElTree::HeaderSectionAutoSizeAsked(TObject* sender, TElHeaderSection* section) {
   if (FAutoResizeColumns) {
+    // Measuring the cells runs handlers, which may delete the section.
+    TElHeader::TSectionWatch watch(FHeader, section);
     if (section->AutoSize())
       AutoSizeColumn(section);
     else
       section->SetWidth(WidestCell(section->Index()));
-    HeaderSectionResized(sender, section);
+    if (watch.Section()) HeaderSectionResized(sender, section);
   } else if (section->AutoSize()) {
     AutoSizeColumn(section);
   } else {
@@ -115,14 +133,17 @@ void TCustomElTree::HeaderFilterCalled(TObject* /*sender*/, TElHeaderSection* se
 }
 
 void TCustomElTree::HeaderLookup(TObject* /*sender*/, TElHeaderSection* section, AnsiString& text) {
+  TElHeader::TSectionWatch watch(FHeader, section);
   DoHeaderLookup(section, text);
-  if (!FAutoLookup) return;
+  if (!FAutoLookup || !watch.Section()) return;
   const AnsiString wanted = AnsiUpperCase(text);
+  const int column = section->Index();
   for (int i = 0; i < FAllItems->Count(); ++i) {
     auto* item = static_cast<TElTreeItem*>(FAllItems->FastGet(i));
-    if (AnsiUpperCase(WideToAnsi(CellText(item, section->Index()))) != wanted) continue;
+    if (AnsiUpperCase(WideToAnsi(CellText(item, column))) != wanted) continue;
+    TElTreeView::TItemWatch found(FView, item);
     SetFocusedItem(item);
-    EnsureVisible(item);
+    if (found.Item()) EnsureVisible(item);
     return;
   }
 }

@@ -88,6 +88,13 @@ void TElTreeView::Hover(int x, int y, TShiftState shift) {
   TElFString href;
   if (LinkAt(x, y, href) && Screen) ::SetCursor(Screen->Cursors(t->FLinkCursor));
 
+  // A move without the left button and without the mouse held ends a
+  // press whose release the view never saw (a cancel mode, a modal loop
+  // that took it), frame and all.
+  if (FButtonDown && !shift.Contains(ssLeft) && !MouseCapture()) {
+    FButtonDown = false;
+    FrameEnd();
+  }
   if (FButtonDown && !Dragging()) {
     if (DragWanted(x, y)) {
       StartDrag();
@@ -151,5 +158,9 @@ void TElTreeView::MouseLeft() {
   }
   FShowHintItem = nullptr;
   HideLineHint();
-  if (FActiveCellControl) FActiveCellControl->TriggerMouseUp(mbLeft, TShiftState(), -1, -1);
+  // Told once: the release that follows is no longer its own.
+  if (TElCellControl* control = FActiveCellControl) {
+    FActiveCellControl = nullptr;
+    control->TriggerMouseUp(mbLeft, TShiftState(), -1, -1);
+  }
 }

@@ -1,6 +1,9 @@
 // A tree item's own state: links read back, navigation, texts, state bits,
 // flags with the tree's counters, check boxes, looks, heights, HTML texts,
 // styles and repainting. Structure changes are in ElTreeItemStructure.cpp.
+#include <algorithm>
+#include <climits>
+
 #include "ElTree.hpp"
 
 namespace {
@@ -242,7 +245,10 @@ TElWideStringList* TElTreeItem::ColumnTextList() const {
 void TElTreeItem::SetText(const TElFString& value) {
   if (FStaticData && FOwner) {
     FStaticData->Text = value;
+    // The handler may delete the item (an edit that left it empty).
+    TElTreeView::TItemWatch self(FOwner->FView, this);
     FOwner->DoItemChange(this, icmText);
+    if (!self.Item()) return;
     TElTreeUpdateScope scope(FOwner);
     if (!FOwner->ShowColumns() && FullyExpanded()) {
       ResetTopRowWhenShown();
@@ -250,6 +256,7 @@ void TElTreeItem::SetText(const TElFString& value) {
       FOwner->FlagRemeasure();
     }
     TextChangeSort();
+    if (!self.Item()) return;
     FOwner->FlagColumnWidths();
     if ((Multiline() && FOwner->AdjustMultilineHeight()) || IsHTML()) {
       if (IsHTML()) PrepareMainHTML();
@@ -272,23 +279,31 @@ void TElTreeItem::TextChangeSort() {
     FOwner->FResortPending = true;
     return;
   }
-  FOwner->DoSortBegin();
-  FParent->SortChildren(false);
-  FOwner->DoSortEnd();
+  SortSiblings();
+}
+
+// OnSortBegin may delete the item or its parent.
+void TElTreeItem::SortSiblings() {
+  TCustomElTree* tree = FOwner;
+  TElTreeView::TItemWatch parent(tree->FView, FParent);
+  tree->DoSortBegin();
+  if (parent.Item()) parent.Item()->SortChildren(false);
+  tree->DoSortEnd();
 }
 
 void TElTreeItem::OnColumnTextChange(TObject* /*sender*/) {
   if (!FOwner || Deleting()) return;
+  TElTreeView::TItemWatch self(FOwner->FView, this);
   FOwner->DoItemChange(this, icmColumnText);
+  if (!self.Item()) return;
   TSortModes mode = FOwner->SortMode();
   int section = FOwner->SortSection();
   if ((mode == smAdd || mode == smAddClick) && section >= -1 && section < FOwner->HeaderSectionCount() && FParent) {
     if (FOwner->IsUpdating() || FOwner->SortingDepth() > 0) {
       FOwner->FResortPending = true;
     } else {
-      FOwner->DoSortBegin();
-      FParent->SortChildren(false);
-      FOwner->DoSortEnd();
+      SortSiblings();
+      if (!self.Item()) return;
     }
   }
   FOwner->FlagColumnWidths();
@@ -334,8 +349,9 @@ void TElTreeItem::SetState(int index, bool value) {
     else
       FOwner->FView->ClearTopRowCache();
   }
+  TElTreeView::TItemWatch self(FOwner->FView, this);
   FOwner->DoItemChange(this, icmState);
-  UpdateItem();
+  if (self.Item()) UpdateItem();
 }
 
 void TElTreeItem::SetSelected(bool value) {
@@ -378,12 +394,15 @@ void TElTreeItem::SetExpanded(bool value) {
     Collapse(false);
 }
 
+// The handlers may delete or rebuild the item and its children (a tree
+// filled as it opens): each step goes on only with what is still there.
 void TElTreeItem::Expand(bool recursive) {
   if (!FOwner) return;
+  TElTreeView::TItemWatch self(FOwner->FView, this);
   if (!IsRoot()) {
     bool canProcess = true;
     FOwner->DoItemExpanding(this, canProcess);
-    if (!canProcess) return;
+    if (!canProcess || !self.Item()) return;
   }
   {
     TElTreeUpdateScope scope(FOwner);
@@ -392,63 +411,95 @@ void TElTreeItem::Expand(bool recursive) {
     SetStateWord(FState | kStateExpanded);
     // The count is read again each time: a handler may add or remove
     // children of the item it expands.
-    if (recursive)
-      for (int i = 0; i < ChildrenCount(); ++i) GetChild(i)->Expand(true);
+    if (recursive && !ForEachChild([](TElTreeItem* child) { child->Expand(true); })) return;
     if (!FOwner->ShowColumns() && FullyExpanded()) FOwner->FView->ClearTopRowCache();
     FOwner->FView->FlagRepaint();
     FOwner->FlagRemeasure();
   }
-  if (!IsRoot()) FOwner->DoItemExpand(this);
+  if (!IsRoot() && self.Item()) FOwner->DoItemExpand(this);
+}
+
+bool TElTreeItem::ForEachChild(void (*step)(TElTreeItem*)) {
+  TElTreeView::TItemWatch self(FOwner->FView, this);
+  for (int i = 0; i < ChildrenCount(); ++i) {
+    step(GetChild(i));
+    if (!self.Item()) return false;
+  }
+  return true;
 }
 
 void TElTreeItem::Collapse(bool recursive) {
   if (!FOwner) return;
+  TElTreeView::TItemWatch self(FOwner->FView, this);
   if (!IsRoot()) {
     bool canProcess = true;
     FOwner->DoItemCollapsing(this, canProcess);
-    if (!canProcess) return;
+    if (!canProcess || !self.Item()) return;
   }
   {
     TElTreeUpdateScope scope(FOwner);
     FOwner->FView->FlagVertical();
     FOwner->FView->FlagRowList();
     SetStateWord(FState & ~kStateExpanded);
-    TElTreeItem* focused = FOwner->GetFocusedItem();
-    if (focused && focused != this && focused->IsDescendantOf(this) && FOwner->MoveFocusOnCollapse()) {
-      if (FOwner->SelectedCount() == 1) {
-        bool autoExpand = FOwner->FAutoExpand;
-        FOwner->FAutoExpand = false;
-        try {
-          FOwner->SetFocusedItem(this);
-        } catch (...) {
-          FOwner->FAutoExpand = autoExpand;
-          throw;
-        }
-        FOwner->FAutoExpand = autoExpand;
-        if (FOwner->GetFocusedItem() == this) focused->SetSelected(false);
-      } else {
-        FOwner->SetFocusedItem(this);
-      }
-    }
-    if (recursive)
-      for (int i = 0; i < ChildrenCount(); ++i) GetChild(i)->Collapse(true);
+    MoveFocusOutOfCollapsed();
+    if (!self.Item()) return;
+    if (recursive && !ForEachChild([](TElTreeItem* child) { child->Collapse(true); })) return;
     if (FOwner->DeselectChildrenOnCollapse()) {
-      const int first = AbsoluteIndex() + 1;
-      for (int i = first; i < first + FDescendants && i < FOwner->FAllItems->Count(); ++i)
-        static_cast<TElTreeItem*>(FOwner->FAllItems->FastGet(i))->SetSelected(false);
+      // Read again after every deselection, whose handler may change the
+      // subtree.
+      TElList* all = FOwner->FAllItems.get();
+      for (int k = 0; self.Item() && k < FDescendants; ++k) {
+        const int at = AbsoluteIndex() + 1 + k;
+        if (at < all->Count()) static_cast<TElTreeItem*>(all->FastGet(at))->SetSelected(false);
+      }
+      if (!self.Item()) return;
     }
     if (!FOwner->ShowColumns() && FullyExpanded()) FOwner->FView->ClearTopRowCache();
     FOwner->FView->FlagRepaint();
     FOwner->FlagRemeasure();
   }
-  if (!IsRoot()) FOwner->DoItemCollapse(this);
+  if (!IsRoot() && self.Item()) FOwner->DoItemCollapse(this);
+}
+
+// A focus inside the collapsed subtree comes up to this item.
+void TElTreeItem::MoveFocusOutOfCollapsed() {
+  TCustomElTree* tree = FOwner;
+  TElTreeItem* focused = tree->GetFocusedItem();
+  if (!focused || focused == this || !focused->IsDescendantOf(this) || !tree->MoveFocusOnCollapse()) return;
+  if (tree->SelectedCount() != 1) {
+    tree->SetFocusedItem(this);
+    return;
+  }
+  TElTreeView::TItemWatch self(tree->FView, this), former(tree->FView, focused);
+  const bool autoExpand = tree->FAutoExpand;
+  tree->FAutoExpand = false;
+  try {
+    tree->SetFocusedItem(this);
+  } catch (...) {
+    tree->FAutoExpand = autoExpand;
+    throw;
+  }
+  tree->FAutoExpand = autoExpand;
+  if (self.Item() && former.Item() && tree->GetFocusedItem() == this) former.Item()->SetSelected(false);
 }
 
 void TElTreeItem::ExpandAllParents(bool value) {
   if (!value || !FOwner) return;
+  TElTreeView* view = FOwner->FView;
   TElTreeUpdateScope scope(FOwner);
-  for (TElTreeItem* p = FParent; p; p = p->FParent)
-    if (!p->GetExpanded()) p->Expand(false);
+  TElTreeView::TItemWatch self(view, this);
+  for (TElTreeItem* p = FParent; p;) {
+    if (p->GetExpanded()) {
+      p = p->FParent;
+      continue;
+    }
+    TElTreeView::TItemWatch parent(view, p);
+    p->Expand(false);
+    if (!self.Item()) return;
+    // A parent its handlers deleted (after moving this item elsewhere):
+    // the walk starts again from this item.
+    p = parent.Item() ? parent.Item()->FParent : FParent;
+  }
   FOwner->FView->FlagFull();
 }
 
@@ -735,17 +786,25 @@ void TElTreeItem::SetOwnHeight(Word value) {
 }
 
 int TElTreeItem::SubTreeHeight() {
-  if (!GetExpanded() || !FOwner) return 0;
-  // Hidden children take no row only while the tree filters them out.
+  if (!GetExpanded() || !FOwner || (!FParent && !IsRoot())) return 0;
+  // Over the subtree's run of the flat list, stepping over the subtrees of
+  // collapsed items and, while the tree filters, of hidden ones: no nesting
+  // however deep the subtree, and a sum that stops at the largest int.
   const bool filtered = FOwner->FilteredVisibility();
-  int height = 0;
-  for (int i = 0; i < ChildrenCount(); ++i) {
-    TElTreeItem* child = GetChild(i);
-    if (filtered && child->Hidden()) continue;
-    height += child->GetHeight();
-    if (child->GetExpanded()) height += child->SubTreeHeight();
+  TElList* all = FOwner->FAllItems.get();
+  const int first = IsRoot() ? 0 : AbsoluteIndex() + 1;
+  const int end = std::min(first + FDescendants, all->Count());
+  Int64 height = 0;
+  for (int i = first; i < end;) {
+    auto* item = static_cast<TElTreeItem*>(all->FastGet(i));
+    if (filtered && item->Hidden()) {
+      i += item->FDescendants + 1;
+      continue;
+    }
+    height += item->GetHeight();
+    i += item->GetExpanded() ? 1 : item->FDescendants + 1;
   }
-  return height;
+  return static_cast<int>(std::min<Int64>(height, INT_MAX));
 }
 
 int TElTreeItem::GetWidth() {

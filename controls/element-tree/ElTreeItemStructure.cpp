@@ -96,17 +96,23 @@ int TElTreeItem::InsertChild(int index, TElTreeItem* child) {
 // ---------------------------------------------------------------- deleting
 
 void TElTreeItem::DeleteChild(TElTreeItem* child) {
-  // A child already on its way out (deleted again from an OnItemDeletion
-  // handler) is left to the deletion that runs.
+  // A child already on its way out (deleted again from a handler its own
+  // deletion fired) is left to the deletion that runs.
   if (!child || child->FParent != this || child->Deleting() || !FOwner) return;
+  if (FOwner->DeferDeletion(child, false)) return;
+  RemoveChild(child);
+}
+
+// Every handler reached here may delete this item, the child or both (see
+// TItemWatch): a deletion of this item finishes the child's on the way.
+void TElTreeItem::RemoveChild(TElTreeItem* child) {
   TCustomElTree* tree = FOwner;
   TElTreeView* view = tree->FView;
   child->FFlags |= ifDeleting;
   TElTreeUpdateScope scope(tree);
+  TElTreeView::TItemWatch item(view, child);
   child->DeleteChildren();
-  // The child is a leaf now; whether it is a row decides the count below.
-  const bool wasRow = ChildIsRow(child);
-  if (child->Hidden()) child->ChangeFlags(ifHidden, false);
+  if (!item.Item()) return;
   const bool destroying = tree->IsDestroying();
 
   // The selection anchor (in single selection, the selected item) moves on.
@@ -114,15 +120,19 @@ void TElTreeItem::DeleteChild(TElTreeItem* child) {
     if (destroying) {
       tree->SetSelectionAnchor(nullptr);
     } else {
-      TElTreeItem* candidates[] = {GetNextChild(child), GetPrevChild(child), IsRoot() ? nullptr : this};
-      for (TElTreeItem* candidate : candidates) {
-        if (!candidate) continue;
-        tree->SetSelectionAnchor(candidate);
-        if (view->FSelected == candidate || (!tree->MultiSelect() && view->FFocused == candidate)) break;
+      TElTreeView::TItemWatch next(view, GetNextChild(child)), prev(view, GetPrevChild(child));
+      TElTreeView::TItemWatch parent(view, IsRoot() ? nullptr : this);
+      for (TElTreeView::TItemWatch* candidate : {&next, &prev, &parent}) {
+        if (!candidate->Item()) continue;
+        tree->SetSelectionAnchor(candidate->Item());
+        if (!item.Item()) return;
+        TElTreeItem* anchor = candidate->Item();
+        if (view->FSelected == anchor || (!tree->MultiSelect() && view->FFocused == anchor)) break;
       }
     }
   }
   child->SetSelected(false);
+  if (!item.Item()) return;
 
   // So does the focus, forced: a refusal must not leave it on a freed item.
   if (view->FFocused == child) {
@@ -133,12 +143,34 @@ void TElTreeItem::DeleteChild(TElTreeItem* child) {
       if (!next && !IsRoot()) next = this;
     }
     tree->SetFocusedItemEx(next, true, false);
+    if (!item.Item()) return;
   }
 
   view->ForgetItem(child);
   if (!destroying) view->RemoveVisibleRow(child);
-  tree->DoItemDeletion(child);
+  if (!child->HasFlag(ifDeletionTold)) {
+    child->FFlags |= ifDeletionTold;
+    TElTreeView::TItemWatch told(view, child);
+    tree->DoItemDeletion(child);
+    if (!told.Item()) return;
+    // What the handler pointed at the child goes too.
+    view->ForgetItem(child);
+  }
+  // Children a handler gave the child meanwhile go first.
+  while (child->HasChildren()) {
+    TElTreeView::TItemWatch again(view, child);
+    child->DeleteChildren();
+    if (!again.Item()) return;
+    view->ForgetItem(child);
+  }
+  DetachChild(child);
+}
 
+void TElTreeItem::DetachChild(TElTreeItem* child) {
+  TCustomElTree* tree = FOwner;
+  TElTreeView* view = tree->FView;
+  const bool wasRow = ChildIsRow(child);
+  if (child->Hidden()) child->ChangeFlags(ifHidden, false);
   const int index = FChildren->IndexOfBack(FChildren->Count() - 1, child);
   if (index >= 0) FChildren->Delete(index);
   if (FChildren->Count() == 0) {
@@ -161,35 +193,35 @@ void TElTreeItem::DeleteChild(TElTreeItem* child) {
 }
 
 void TElTreeItem::DeleteChildren() {
-  if (!FOwner) return;
+  if (!FOwner || FOwner->DeferDeletion(this, true)) return;
   TCustomElTree* tree = FOwner;
-  TElTreeItem* focused = tree->GetFocusedItem();
+  TElTreeView* view = tree->FView;
+  TElTreeView::TItemWatch self(view, this), focused(view, tree->GetFocusedItem());
+  const bool hadFocus = focused.Item() != nullptr;
   const bool hadChildren = HasChildren();
-  ++tree->FDeletingDepth;
-  try {
-    // Last first, so that a subtree goes bottom-up.
-    while (FChildren && FChildren->Count() > 0) {
-      auto* last = static_cast<TElTreeItem*>(FChildren->Last());
-      if (last->Deleting()) break;
-      DeleteChild(last);
-    }
-  } catch (...) {
-    --tree->FDeletingDepth;
-    throw;
+  {
+    struct DepthScope {
+      int& depth;
+      ~DepthScope() { --depth; }
+    } depth{++tree->FDeletingDepth};
+    // Last first, so that a subtree goes bottom-up; a child whose deletion
+    // a handler interrupted is finished here.
+    while (self.Item() && FChildren && FChildren->Count() > 0)
+      RemoveChild(static_cast<TElTreeItem*>(FChildren->Last()));
   }
-  --tree->FDeletingDepth;
-  if (FChildren && FChildren->Count() == 0) {
-    delete FChildren;
-    FChildren = nullptr;
-  }
-  if (hadChildren && FullyExpanded()) tree->FView->FlagRows();
-  if (tree->GetFocusedItem() != focused && tree->FDeletingDepth == 0) tree->DoItemFocused();
+  // A handler deleted this item: its own deletion reports the focus.
+  if (!self.Item()) return;
+  if (hadChildren && FullyExpanded()) view->FlagRows();
+  const bool moved = focused.Item() != tree->GetFocusedItem() || (hadFocus && !focused.Item());
+  if (moved && tree->FDeletingDepth == 0) tree->DoItemFocused();
 }
 
 // ---------------------------------------------------------------- moving
 
 void TElTreeItem::MoveToPosition(TElTreeItem* newParent, int index) {
-  if (newParent == this || !FOwner || IsRoot() || !FParent) return;
+  // An item on its way out stays where its deletion looks for it; a sort
+  // that runs keeps the children lists it reorders (see TItemWatch).
+  if (newParent == this || !FOwner || IsRoot() || !FParent || Deleting() || FOwner->SortingDepth() > 0) return;
   TElTreeItem* target = newParent ? newParent : FRoot;
   // Everything is checked before anything is detached.
   if (target->FOwner != FOwner) TreeError(SElTreeItemNotSpecified);

@@ -168,16 +168,20 @@ void TElTreeItems::DeleteItem(TElTreeItem* item) {
     if (item->FList) item->FList->DeleteItem(item);
     return;
   }
+  if (FOwner->DeferDeletion(item, false)) return;
   TElTreeUpdateScope scope(FOwner);
   TElTreeItem* parent = item->FParent;
+  TElTreeView::TItemWatch watch(FOwner->FView, parent);
   parent->DeleteChild(item);
-  if (parent->FullyExpanded() && parent->GetExpanded()) {
+  // The deletion's handlers may have deleted the parent too.
+  if (watch.Item() && parent->FullyExpanded() && parent->GetExpanded()) {
     FOwner->FView->FlagFull();
     FOwner->FlagRemeasure();
   }
 }
 
 void TElTreeItems::Clear() {
+  if (FOwner->DeferDeletion(FRoot, true)) return;
   TElTreeUpdateScope scope(FOwner);
   const bool hadItems = Count() > 0;
   FOwner->FView->FVisibleRows->Clear();

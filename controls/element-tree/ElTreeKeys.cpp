@@ -4,8 +4,7 @@
 // window: HandleKey is what KeyDown does after OnKeyDown.
 //
 // Handlers run inside these actions (OnChanging, OnItemFocused, the
-// selection events) may delete items: every item held across such a call is
-// watched, so that a deleted one reads as nil.
+// selection events) may delete items: see TItemWatch.
 #include <algorithm>
 #include <optional>
 
@@ -237,13 +236,12 @@ void TElTreeView::HandleKey(Word key, TShiftState shift) {
           break;
         case VK_SPACE:
           if (t->FMultiSelect && Usable(focused)) {
-            if (t->FSelMode == smUsual && !ctrl && !withShift) {
-              t->DeselectAll();
-              FSelected = focused;
-            } else if (t->FSelMode == smSimple) {
-              FSelected = focused;
-            }
-            if (focused) focused->SetSelected(!focused->Selected());
+            TItemWatch item(this, focused);
+            if (t->FSelMode == smUsual && !ctrl && !withShift) t->DeselectAll();
+            // The deselection's handlers may have deleted the item.
+            if (item.Item() && (t->FSelMode == smSimple || (t->FSelMode == smUsual && !ctrl && !withShift)))
+              FSelected = item.Item();
+            if (item.Item()) item.Item()->SetSelected(!item.Item()->Selected());
             t->FSelChange = false;
             t->DoAfterSelectionChange();
           }

@@ -4,7 +4,7 @@
 // expand buttons, check boxes, cell controls and edit requests. The
 // decisions are operations of their own, callable without a window; the
 // message handlers hit-test and route to them. Handlers run on the way may
-// delete items: every item held across one is watched (TItemWatch).
+// delete items and cell controls: see TItemWatch for how this goes on.
 #include <algorithm>
 #include <optional>
 
@@ -29,12 +29,26 @@ TElTreeView::TItemWatch::TItemWatch(TElTreeView* view, TElTreeItem* item) : FVie
 }
 
 TElTreeView::TItemWatch::~TItemWatch() {
+  // Watches end in the reverse order of their start, as a rule.
   auto& watches = FView->FItemWatches;
-  watches.erase(std::find(watches.begin(), watches.end(), &FItem));
+  watches.erase(std::find(watches.rbegin(), watches.rend(), &FItem).base() - 1);
 }
 
 void TElTreeView::ForgetCellControl(TElCellControl* control) {
-  if (control && FActiveCellControl == control) FActiveCellControl = nullptr;
+  if (!control) return;
+  if (FActiveCellControl == control) FActiveCellControl = nullptr;
+  if (FReleasedCellControl == control) FReleasedCellControl = nullptr;
+}
+
+bool TElTreeView::ReleaseCellControl(TElCellControl* control, TMouseButton button, TShiftState shift, TPoint at) {
+  const bool active = control == FActiveCellControl;
+  FReleasedCellControl = control;
+  control->TriggerMouseUp(button, shift, at.x, at.y);
+  // A handler of the release may free the control with its row.
+  if (active && FActiveCellControl == control && FReleasedCellControl) control->Activate();
+  const bool alive = FReleasedCellControl != nullptr;
+  FReleasedCellControl = nullptr;
+  return alive;
 }
 
 // ---------------------------------------------------------------- selection
@@ -336,11 +350,7 @@ bool TElTreeView::LeftClick(int x, int y, TShiftState shift) {
   }
   TPoint p;
   TElCellControl* control = ClickableCellControl(x, y, p);
-  if (control) {
-    const bool active = control == FActiveCellControl;
-    control->TriggerMouseUp(mbLeft, shift, p.x, p.y);
-    if (active && FActiveCellControl == control) control->Activate();
-  }
+  if (control) ReleaseCellControl(control, mbLeft, shift, p);
   if (FActiveCellControl && FActiveCellControl != control) FActiveCellControl->TriggerMouseUp(mbLeft, shift, -1, -1);
   FActiveCellControl = nullptr;
   return true;
@@ -355,15 +365,12 @@ bool TElTreeView::RightClick(int x, int y, TShiftState shift) {
   if (item && !item->Enabled() && !FOwner->FIgnoreEnabled) return false;
   TPoint p;
   TElCellControl* control = ClickableCellControl(x, y, p);
-  if (control) {
-    const bool active = control == FActiveCellControl;
-    control->TriggerMouseUp(mbRight, shift, p.x, p.y);
-    if (active && FActiveCellControl == control) control->Activate();
-  }
+  const bool alive = control && ReleaseCellControl(control, mbRight, shift, p);
   if (FActiveCellControl && FActiveCellControl != control) FActiveCellControl->TriggerMouseUp(mbRight, shift, -1, -1);
   FActiveCellControl = nullptr;
   if (!control) return true;
-  TPopupMenu* menu = control->PopupMenu();
+  // A control its handlers freed took the click and has no menu to show.
+  TPopupMenu* menu = alive ? control->PopupMenu() : nullptr;
   if (menu && menu->AutoPopup()) {
     ReleaseKeptClick();
     menu->SetPopupComponent(FOwner);

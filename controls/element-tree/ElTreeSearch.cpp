@@ -9,8 +9,10 @@
 
 std::atomic<Cardinal> TSearchTextTimeoutThread::PauseMs{500};
 std::atomic<int> TSearchTextTimeoutThread::Alive{0};
+std::atomic<bool> TSearchTextTimeoutThread::FailNextCreation{false};
 
 TSearchTextTimeoutThread::TSearchTextTimeoutThread() : TThread(true) {
+  if (FailNextCreation.exchange(false)) throw EThread("Thread creation error: 8");
   InitializeCriticalSection(&FLock);
   FWakeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetFreeOnTerminate(true);
@@ -110,11 +112,11 @@ bool TElTreeView::SearchKey(char key) {
   for (int i = 0; i < items->Count(); ++i) {
     TElTreeItem* item = items->GetItem(i);
     if (!StartsWith(item->GetText(), FSearchText)) continue;
+    // The expand and focus handlers that run here may delete the item.
+    TItemWatch found(this, item);
     FOwner->EnsureVisible(item);
-    // The handlers that run here may delete the item.
-    const int index = i;
-    item->SetFocused(true);
-    if (items->GetItem(index) == item) item->SetSelected(false);
+    if (found.Item()) item->SetFocused(true);
+    if (found.Item()) item->SetSelected(false);
     break;
   }
   StartOrRenewSearchTimeout();
@@ -124,11 +126,15 @@ bool TElTreeView::SearchKey(char key) {
 void TElTreeView::StartOrRenewSearchTimeout() {
   if (FSearchThread && FSearchThread->SetKeepAlive(true)) return;
   // None runs, or the running one has already ended its wait: a new one
-  // starts and the old one's end no longer concerns the view.
+  // starts and the old one's end no longer concerns the view, which lets go
+  // of it before a new one is made (the old one frees itself at its end,
+  // also when making the new one fails).
   if (FSearchThread) FSearchThread->OnTerminate = TNotifyEvent();
-  FSearchThread = new TSearchTextTimeoutThread();
-  FSearchThread->OnTerminate = TNotifyEvent(this, &TElTreeView::SearchThreadTerminated);
-  FSearchThread->Resume();
+  FSearchThread = nullptr;
+  auto* thread = new TSearchTextTimeoutThread();
+  thread->OnTerminate = TNotifyEvent(this, &TElTreeView::SearchThreadTerminated);
+  thread->Resume();
+  FSearchThread = thread;
 }
 
 void TElTreeView::SearchThreadTerminated(TObject* sender) {

@@ -83,8 +83,11 @@ void TElTreeView::ToggleSelection(TElTreeItem* item) {
 bool TCustomElTree::SetFocusedItemEx(TElTreeItem* item, bool force, bool delayed) {
   if (!FView || item == FView->FFocused) return false;
   bool allowChange = true;
+  // The handlers on the way may delete the item (see TItemWatch).
+  TElTreeView::TItemWatch watch(FView, item);
   // While items are being deleted the change is allowed without asking.
   if (FDeletingDepth == 0) DoChanging(item, allowChange);
+  if (item && !watch.Item()) return false;
   TElTreeItem* old = FView->FFocused;
   if (!force && !allowChange) {
     if (FMultiSelect && old && !old->Selected()) old->SetSelected(true);
@@ -96,21 +99,25 @@ bool TCustomElTree::SetFocusedItemEx(TElTreeItem* item, bool force, bool delayed
       old->SetStateWord(old->FState & ~kStateFocused);
       old->UpdateItem();
       if (FAutoExpand && item && FAutoCollapse)
-        for (TElTreeItem* at = old; at && !at->IsRoot() && !item->IsDescendantOf(at); at = at->FParent)
+        for (TElTreeItem* at = old; at && !at->IsRoot() && !item->IsDescendantOf(at);) {
+          TElTreeView::TItemWatch collapsed(FView, at);
           at->Collapse(false);
+          if (!watch.Item()) return false;
+          at = collapsed.Item() ? collapsed.Item()->FParent : nullptr;
+        }
     }
     FView->FFocused = item;
     // Single selection follows the focus; a multiple one is the caller's.
     if (!FMultiSelect) {
-      TElTreeView::TItemWatch watch(FView, item);
       FView->ToggleSelection(item);
       // A selection handler deleted the item; its deletion moved the focus.
-      if (!watch.Item()) return true;
+      if (item && !watch.Item()) return true;
     }
     if (item) {
       item->SetStateWord(item->FState | kStateFocused);
       item->UpdateItem();
       if (FAutoExpand) item->Expand(false);
+      if (!watch.Item()) return true;
     }
   }
   if (!IsDestroying() && item) ScrollFocusedIntoLastRow(item);

@@ -344,7 +344,8 @@ void TCustomElTree::Assign(TPersistent* source) {
   if (FView) FView->ClearTopRowCache();
   FAutoLineHeight = other->FAutoLineHeight;
   FLineHeight = other->FLineHeight;
-  FStorage = other->FStorage;
+  // Through the setter, so that the copy hears of the storage's freeing.
+  SetStorage(other->FStorage);
   FStoragePath = other->FStoragePath;
   LayoutChanged();
 }

@@ -2,13 +2,19 @@
 // tie-breakers, the quicksort of one item's children and the triggers
 // (explicit sorts, the multi-column list, header clicks).
 //
-// The quicksort works on a copy of the children list, so that whatever an
-// OnCompareItems handler does, it only ever reorders the children it was
-// given; every partition leaves both parts smaller than the range, and the
-// smaller part is sorted first, so the nesting stays within log2 n even
-// for comparisons that contradict themselves.
+// The quicksort works on a copy of the children list and holds every child
+// of it while OnCompareItems runs, so while a sort runs (from the first
+// key to the last write-back) no item is freed: a deletion asked for by a
+// handler waits for the end of the outermost sort, and a move is refused.
+// The sorted order goes back only into a children list that a handler left
+// as it was (one sorted again meanwhile keeps that order). Every partition
+// leaves both parts smaller than the range, and the smaller part is sorted
+// first, so the nesting stays within log2 n even for comparisons that
+// contradict themselves.
 #include <algorithm>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ElTree.hpp"
@@ -167,6 +173,8 @@ int TCustomElTree::CompareItems(TElTreeItem* item1, TElTreeItem* item2, TSortTyp
     for (int i = 0; i < FSortSections->Count() && result == 0; ++i) {
       auto* section = static_cast<TElHeaderSection*>(FSortSections->FastGet(i));
       const TSortTypes type = SortTypeOfField(section->FieldType());
+      // Read before the handler, which may free the section.
+      const bool descending = section->SortMode() == hsmDescend;
       if (type == stCustom) {
         DoCompareItems(item1, item2, result);
         result = Sign(result);
@@ -177,7 +185,7 @@ int TCustomElTree::CompareItems(TElTreeItem* item1, TElTreeItem* item2, TSortTyp
         if (type == stNumber) v1.valid = v2.valid = true;
         result = CompareValues(v1, v2, type);
       }
-      if (section->SortMode() == hsmDescend) result = -result;
+      if (descending) result = -result;
     }
   }
   // Different items never compare equal.
@@ -224,14 +232,62 @@ void QuickSortRange(std::vector<TElTreeItem*>& v, int lo, int hi, Compare& compa
   }
 }
 
+// The sorting depth of the tree for the scope's life; the outermost scope
+// then does the deletions that waited for the sort. Their errors give way
+// to one already on its way to the caller.
+class TSortingScope {
+ public:
+  explicit TSortingScope(TCustomElTree* tree, int& depth)
+      : tree_(tree), depth_(depth), exceptions_(std::uncaught_exceptions()) {
+    ++depth_;
+  }
+  ~TSortingScope() noexcept(false) {
+    if (--depth_ > 0) return;
+    if (std::uncaught_exceptions() == exceptions_) {
+      tree_->RunDeferredDeletions();
+      return;
+    }
+    try {
+      tree_->RunDeferredDeletions();
+    } catch (...) {
+    }
+  }
+  TSortingScope(const TSortingScope&) = delete;
+  TSortingScope& operator=(const TSortingScope&) = delete;
+
+ private:
+  TCustomElTree* tree_;
+  int& depth_;
+  int exceptions_;
+};
+
 }  // namespace
+
+bool TCustomElTree::DeferDeletion(TElTreeItem* item, bool childrenOnly) {
+  if (FSortingDepth == 0 || !FView) return false;
+  FDeferredDeletions.push_back({std::make_unique<TElTreeView::TItemWatch>(FView, item), childrenOnly});
+  return true;
+}
+
+void TCustomElTree::RunDeferredDeletions() {
+  // In the order asked; one that an earlier one took along reads nil.
+  std::vector<TDeferredDeletion> deletions;
+  deletions.swap(FDeferredDeletions);
+  for (TDeferredDeletion& deletion : deletions) {
+    TElTreeItem* item = deletion.Item->Item();
+    if (!item || !FItems) continue;
+    if (deletion.ChildrenOnly && item->IsRoot())
+      FItems->Clear();
+    else if (deletion.ChildrenOnly)
+      item->DeleteChildren();
+    else
+      FItems->DeleteItem(item);
+  }
+}
 
 void TCustomElTree::SortItemChildren(TElTreeItem* item, bool recursive) {
   if (!item || item->FOwner != this) return;
-  struct DepthGuard {
-    int& depth;
-    ~DepthGuard() { --depth; }
-  } depthGuard{++FSortingDepth};
+  TSortingScope sorting(this, FSortingDepth);
   const int count = item->ChildrenCount();
   if (count == 0 || (count == 1 && !recursive)) return;
   TElTreeUpdateScope scope(this);
@@ -300,10 +356,12 @@ void TCustomElTree::SortItemChildren(TElTreeItem* item, bool recursive) {
       child->AcquireSortKey(pass.section, pass.sortType);
       keyed.push_back(child);
     }
+    const std::vector<TElTreeItem*> given = order;
     QuickSortRange(order, 0, n - 1, compare);
-    // A handler that changed the children meanwhile keeps its own order.
     children = parent->FChildren;
-    if (children && children->Count() == n)
+    bool unchanged = children && children->Count() == n;
+    for (int i = 0; unchanged && i < n; ++i) unchanged = children->FastGet(i) == given[static_cast<size_t>(i)];
+    if (unchanged)
       for (int i = 0; i < n; ++i) children->Put(i, order[static_cast<size_t>(i)]);
   }
 }
@@ -312,10 +370,7 @@ void TCustomElTree::Sort(bool recursive) {
   if (!FItems) return;
   DoSortBegin();
   {
-    struct DepthGuard {
-      int& depth;
-      ~DepthGuard() { --depth; }
-    } depthGuard{++FSortingDepth};
+    TSortingScope sorting(this, FSortingDepth);
     SortItemChildren(FItems->Root(), recursive);
   }
   DoSortEnd();

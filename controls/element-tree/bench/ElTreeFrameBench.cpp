@@ -73,24 +73,24 @@ TFrameTimes RunOnce(int count) {
   const int span = count / 5;
 
   tree->Bench()->Press(20, 2);
-  view->Hover(30, 2, TShiftState());
+  view->Hover(30, 2, TShiftState{ssLeft});
   TFrameTimes r;
   double last = 0;
   for (int end = kStep; end < span; end += kStep) {
     // The view runs ahead of the pointer, which rests on its last row.
     tree->SetTopIndex(end - (kRows - 1));
     const double t0 = Now();
-    view->Hover(30, (kRows - 1) * kRow + 5, TShiftState());
+    view->Hover(30, (kRows - 1) * kRow + 5, TShiftState{ssLeft});
     last = Now() - t0;
   }
   r.grow = last;
   double t0 = Now();
-  view->Hover(31, (kRows - 1) * kRow + 6, TShiftState());
+  view->Hover(31, (kRows - 1) * kRow + 6, TShiftState{ssLeft});
   r.still = Now() - t0;
   const int covered = tree->SelectedItems()->Count();
   tree->SetTopIndex(0);
   t0 = Now();
-  view->Hover(30, 5, TShiftState());
+  view->Hover(30, 5, TShiftState{ssLeft});
   r.shrink = Now() - t0;
   if (covered < span - kStep || tree->SelectedItems()->Count() != 1) {
     std::printf("unexpected selection: %d then %d\n", covered, tree->SelectedItems()->Count());

@@ -93,19 +93,19 @@ TEST(ElHeaderSections, NewSectionsTakeTheLowestFreeIndexAndAnIdAboveTheLargest) 
   EXPECT_EQ(rig.Sections.AddSection()->Index(), 2);
 }
 
-TEST(ElHeaderSections, CreationsAndDeletionsInsideAnUpdateAreToldOnceAtItsEnd) {
+TEST(ElHeaderSections, CreationsInsideAnUpdateAreToldOnceAtItsEndADeletionAtOnce) {
   Rig rig;
   rig.Layout.BeginUpdate();
   rig.Add(10);
-  rig.Add(10);
+  TElHeaderSection* second = rig.Add(10);
   rig.Layout.BeginUpdate();
   rig.Sections.DeleteSection(rig.Sections[0]);
+  EXPECT_EQ(rig.Host.Removed.size(), 1u);
   rig.Layout.EndUpdate();
   EXPECT_EQ(rig.Host.Created, 0);
-  EXPECT_EQ(rig.Host.Deleted, 0);
   rig.Layout.EndUpdate();
   EXPECT_EQ(rig.Host.Created, 1);
-  EXPECT_EQ(rig.Host.Deleted, 1);
+  EXPECT_EQ(rig.Sections[0], second);
   rig.Add(10);
   EXPECT_EQ(rig.Host.Created, 2);
   // Nothing is told while the header loads.

@@ -25,7 +25,6 @@ struct FakeHost : TElHeaderHost {
   std::vector<std::tuple<TElHeaderSection*, int, int>> Moves;
   std::vector<TElHeaderSection*> Removed;
   int Created = 0;
-  int Deleted = 0;
 
   int HeaderWidth() override { return Width; }
   int HeaderClientWidth() override { return ClientWidth; }
@@ -40,7 +39,6 @@ struct FakeHost : TElHeaderHost {
   void SectionChanged(TElHeaderSection* s, TSectionChangeMode change) override { Changes.emplace_back(s, change); }
   void SectionShownOrHidden(TElHeaderSection* s) override { ShownOrHidden.push_back(s); }
   void SectionsCreated() override { ++Created; }
-  void SectionsDeleted() override { ++Deleted; }
   void SectionMoved(TElHeaderSection* s, int from, int to) override { Moves.emplace_back(s, from, to); }
   void SectionRemoving(TElHeaderSection* s) override { Removed.push_back(s); }
   void PictureNeeded(TElHeaderSection*, int& index) override { index = PictureForMinusOne; }

@@ -80,10 +80,10 @@ class TreeFrameTest : public ::testing::Test {
   // A press on the row, then the first move, which starts the frame.
   void Start(int row, TShiftState shift = {}) {
     tree->Probe()->Press(20, row * kRow + 2);
-    View()->Hover(26, row * kRow + 2, shift);
+    View()->Hover(26, row * kRow + 2, shift + TShiftState{ssLeft});
     ASSERT_TRUE(View()->FrameSelecting());
   }
-  void Move(int row, int x = 30) { View()->Hover(x, row * kRow + 5, TShiftState()); }
+  void Move(int row, int x = 30) { View()->Hover(x, row * kRow + 5, TShiftState{ssLeft}); }
   void End() {
     View()->FrameEnd();
     tree->Probe()->Press(0, 0, false);
