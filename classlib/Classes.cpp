@@ -189,3 +189,19 @@ void TComponent::SetComponentStateItem(TComponentStateItem item, bool on) {
   else
     state_.Exclude(item);
 }
+
+// ---------------------------------------------------------------------------
+// TComponentWatch.
+
+TComponentWatch::TComponentWatch(TComponent* component) : TComponent(nullptr), component_(component) {
+  if (component_) component_->FreeNotification(this);
+}
+
+TComponentWatch::~TComponentWatch() {
+  if (component_) component_->RemoveFreeNotification(this);
+}
+
+void TComponentWatch::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == component_) component_ = nullptr;
+}

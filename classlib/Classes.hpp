@@ -157,6 +157,21 @@ class TComponent : public TPersistent {
 };
 using TComponentClass = TClass;
 
+// A component reference that clears itself when the component is freed,
+// for work that runs handlers which may free it.
+class TComponentWatch : public TComponent {
+ public:
+  explicit TComponentWatch(TComponent* component);
+  ~TComponentWatch() override;
+  TComponent* Component() const { return component_; }
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  TComponent* component_;
+};
+
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 // Abstract byte stream. Read and Write transfer at most count bytes and return

@@ -105,6 +105,7 @@ void TControl::BeforeDestruction() {
   if (Application) Application->ControlDestroying(this);
   if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
   popupMenu_ = nullptr;
+  SetAction(nullptr);
 }
 
 void TControl::SetParent(TWinControl* parent) {
@@ -256,6 +257,7 @@ void TControl::Loaded() {
       font_->OnChange = TNotifyEvent(this, &TControl::FontChanged);
     }
     if (parentShowHint_) showHint_ = parent_->ShowHint();
+    if (parentBiDiMode_) biDiMode_ = parent_->BiDiMode();
   }
   AdjustSize();
 }
@@ -404,6 +406,8 @@ void TControl::Dispatch(TMessage& m) {
     case CM_HITTEST: CMHitTest(m); return;
     case CM_CURSORCHANGED: CMCursorChanged(m); return;
     case CM_DRAG: CMDrag(m); return;
+    case CM_BIDIMODECHANGED: Invalidate(); return;
+    case CM_PARENTBIDIMODECHANGED: CMParentBiDiModeChanged(m); return;
     case CM_MOUSEWHEEL:
       if (parent_) m.Result = parent_->Perform(CM_MOUSEWHEEL, m.WParam, m.LParam);
       return;
@@ -531,6 +535,16 @@ void TControl::DragDrop(TObject* source, int x, int y) { OnDragDrop(this, source
 
 void TControl::DoEndDrag(TObject* target, int x, int y) { OnEndDrag(this, target, x, y); }
 
+// OnStartDock may supply a dock drag object; without one the drag loop
+// makes its own.
+void TControl::DoStartDock(TDragObject*& dragObject) {
+  TDragDockObject* dock = nullptr;
+  OnStartDock(this, dock);
+  dragObject = dock;
+}
+
+void TControl::DoEndDock(TObject* target, int x, int y) { OnEndDock(this, target, x, y); }
+
 // Enter, leave and move ask DragOver, whose answer is the message's; a drop
 // goes to DragDrop. The handlers see the dragged control for a control's
 // drag object, else the object, and the point in this control's client
@@ -608,7 +622,16 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   OnMouseUp(this, button, shift, x, y);
 }
 void TControl::MouseMove(TShiftState shift, int x, int y) { OnMouseMove(this, shift, x, y); }
-void TControl::Click() { OnClick(this); }
+// A linked action runs, unless the control has an OnClick of its own (not
+// the action's).
+void TControl::Click() {
+  TBasicAction* action = Action();
+  if (action && (!OnClick || OnClick == action->OnExecute)) {
+    actionLink_->Execute();
+    return;
+  }
+  OnClick(this);
+}
 void TControl::DblClick() { OnDblClick(this); }
 void TControl::Resize() { OnResize(this); }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ActnList.hpp"
 #include "Classes.hpp"
 #include "Graphics.hpp"
 #include "Messages.hpp"
@@ -18,6 +19,7 @@ class TWinControl;
 class TCustomForm;
 class TPopupMenu;
 class TDragObject;
+class TDragDockObject;
 class TDragImageList;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
@@ -46,9 +48,14 @@ enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 enum TBevelEdge { beLeft, beTop, beRight, beBottom };
 using TBevelEdges = TSet<TBevelEdge>;
 enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+// Reading order: right to left reads the text from the right; only
+// bdRightToLeft also mirrors the alignment.
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 // Whether a left press starts a drag of the control by itself.
 enum TDragMode { dmManual, dmAutomatic };
+// Whether a drag of the control is an ordinary drag or a dock drag.
+enum TDragKind { dkDrag, dkDock };
+enum TDockOrientation { doNoOrient, doHorizontal, doVertical };
 // What a drag does to a target under it.
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
@@ -90,6 +97,8 @@ using TStartDragEvent = TEvent<TObject*, TDragObject*&>;
 using TDragOverEvent = TEvent<TObject*, TObject*, int, int, TDragState, bool&>;
 using TDragDropEvent = TEvent<TObject*, TObject*, int, int>;
 using TEndDragEvent = TEvent<TObject*, TObject*, int, int>;
+// A dock drag's start, which may supply the drag object.
+using TStartDockEvent = TEvent<TObject*, TDragDockObject*&>;
 using TContextPopupEvent = TEvent<TObject*, POINT, bool&>;
 // A replaceable window procedure: the object plus its method (window
 // procedure hooks swap and restore it).
@@ -119,6 +128,21 @@ class TSizeConstraints : public TPersistent {
   void Change();
   class TControl* control_;
   int maxHeight_ = 0, maxWidth_ = 0, minHeight_ = 0, minWidth_ = 0;
+};
+
+class TControl;
+
+// A control's link to its action: every change of the action is passed to
+// the control (TControl::ActionChange).
+class TControlActionLink : public TBasicActionLink {
+ public:
+  explicit TControlActionLink(TControl* client) : client_(client) {}
+
+ protected:
+  void Change() override;
+
+ private:
+  TControl* client_;
 };
 
 class TControl : public TComponent {
@@ -194,10 +218,35 @@ class TControl : public TComponent {
   // The cursor over a target that accepts a drag of this control.
   TCursor DragCursor() const { return dragCursor_; }
   void SetDragCursor(TCursor value) { dragCursor_ = value; }
-  TBiDiMode BiDiMode() const { return bdLeftToRight; }
-  // Flags for DrawText: this library always draws left to right.
-  UINT DrawTextBiDiModeFlags(UINT flags) const { return flags; }
-  bool IsRightToLeft() const { return false; }
+  // A dock drag (DragKind dkDock) has no dock site to end on in this
+  // library: it ends without a target, and the control never floats.
+  TDragKind DragKind() const { return dragKind_; }
+  void SetDragKind(TDragKind value) { dragKind_ = value; }
+  TDockOrientation DockOrientation() const { return dockOrientation_; }
+  void SetDockOrientation(TDockOrientation value) { dockOrientation_ = value; }
+  bool Floating() const { return false; }
+
+  // Reading order, the parent's while ParentBiDiMode is on.
+  TBiDiMode BiDiMode() const { return biDiMode_; }
+  void SetBiDiMode(TBiDiMode value);
+  bool ParentBiDiMode() const { return parentBiDiMode_; }
+  void SetParentBiDiMode(bool value);
+  // A form file stores BiDiMode only when it is the control's own.
+  bool IsBiDiModeStored() const { return !parentBiDiMode_; }
+  bool UseRightToLeftReading() const { return biDiMode_ != bdLeftToRight; }
+  bool UseRightToLeftAlignment() const { return biDiMode_ == bdRightToLeft; }
+  bool IsRightToLeft() const { return UseRightToLeftReading(); }
+  // DrawText flags in the control's reading order: with right-to-left
+  // alignment DT_LEFT and DT_RIGHT change places (DT_CENTER stays), and
+  // right-to-left reading adds DT_RTLREADING.
+  UINT DrawTextBiDiModeFlags(UINT flags) const;
+
+  // The action the control follows (caption, enabled state, hint,
+  // visibility) and runs when clicked, unless the control has an OnClick of
+  // its own. Freeing either side first unlinks them.
+  TBasicAction* Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+  void SetAction(TBasicAction* value);
+  void Notification(TComponent* component, TOperation operation) override;
 
   // Text. Caption and Text are the same property; SetText sends
   // CM_TEXTCHANGED only when the text changes.
@@ -271,8 +320,12 @@ class TControl : public TComponent {
   TDragOverEvent OnDragOver;
   TDragDropEvent OnDragDrop;
   TEndDragEvent OnEndDrag;
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
 
  protected:
+  friend class TControlActionLink;
+  friend class TDragDockObject;
   friend class TWinControl;
   friend class TApplication;
   friend class TSizeConstraints;
@@ -294,6 +347,13 @@ class TControl : public TComponent {
   virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
   // Fires OnEndDrag; no target when the drag was cancelled or refused.
   virtual void DoEndDrag(TObject* target, int x, int y);
+  // The same two for a dock drag: OnStartDock and OnEndDock.
+  virtual void DoStartDock(TDragObject*& dragObject);
+  virtual void DoEndDock(TObject* target, int x, int y);
+  // Takes the action's caption, enabled state, hint and visibility. With
+  // checkDefaults (an action still being read from its form) only where the
+  // control has its own starting value.
+  virtual void ActionChange(TObject* sender, bool checkDefaults);
   // The images that follow the cursor while this control is dragged.
   virtual TDragImageList* GetDragImages() { return nullptr; }
   virtual void Changed() {}
@@ -327,6 +387,7 @@ class TControl : public TComponent {
   void CMCursorChanged(TMessage& m);
   void CMHitTest(TMessage& m);
   void CMDrag(TMessage& m);
+  void CMParentBiDiModeChanged(TMessage& m);
   void WMCancelMode(TMessage& m);
   void WMContextMenu(TWMContextMenu& m);
 
@@ -353,6 +414,11 @@ class TControl : public TComponent {
   TPopupMenu* popupMenu_ = nullptr;
   TDragMode dragMode_ = dmManual;
   TCursor dragCursor_ = crDrag;
+  TDragKind dragKind_ = dkDrag;
+  TDockOrientation dockOrientation_ = doNoOrient;
+  TBiDiMode biDiMode_ = bdLeftToRight;
+  bool parentBiDiMode_ = true;
+  std::unique_ptr<TControlActionLink> actionLink_;
   std::string text_;
   TControlStyle controlStyle_;
   TControlState controlState_;

@@ -32,6 +32,12 @@ void TDragControlObject::Finished(TObject* target, int x, int y, bool accepted) 
   if (control_) control_->DoEndDrag(accepted ? target : nullptr, x, y);
 }
 
+TCursor TDragDockObject::GetDragCursor(bool, int, int) { return crDefault; }
+
+void TDragDockObject::Finished(TObject* target, int x, int y, bool accepted) {
+  if (Control()) Control()->DoEndDock(accepted ? target : nullptr, x, y);
+}
+
 namespace {
 
 enum class TDragPhase { Idle, Pending, Dragging, Ending };
@@ -41,6 +47,7 @@ struct TDragSession {
   TControl* control = nullptr;
   TDragObject* object = nullptr;
   bool ownsObject = false;
+  bool docking = false;
   TControl* target = nullptr;
   POINT startPos{};
   int threshold = 0;
@@ -88,8 +95,10 @@ bool SendToTarget(TDragMessage message) {
 
 // The control under the point, as the library window there finds it. A
 // window of another kind is walked up to its parents; only a window of
-// this library, not another program's, can name a target.
+// this library, not another program's, can name a target. A dock drag
+// looks for dock sites only, and the library has none.
 TControl* FindTarget(POINT pos) {
+  if (g_drag.docking) return nullptr;
   HWND wnd = WindowFromPoint(pos);
   TWinControl* win = nullptr;
   while (wnd && !(win = TWinControl::FindControl(wnd))) wnd = GetAncestor(wnd, GA_PARENT);
@@ -143,8 +152,12 @@ void TDragLoop::Start(TControl* control, POINT pos) {
   control->SetControlState(state - TControlState{csLButtonDown, csClicked});
   SetCaptureControl(nullptr);
   TDragObject* object = nullptr;
+  const bool docking = control->DragKind() == dkDock;
   try {
-    control->DoStartDrag(object);
+    if (docking)
+      control->DoStartDock(object);
+    else
+      control->DoStartDrag(object);
   } catch (...) {
     if (g_drag.control == control) g_drag = TDragSession{};
     throw;
@@ -155,8 +168,9 @@ void TDragLoop::Start(TControl* control, POINT pos) {
     if (object) object->Finished(nullptr, 0, 0, false);
     return;
   }
-  g_drag.object = object ? object : new TDragControlObject(control);
+  g_drag.object = object ? object : docking ? new TDragDockObject(control) : new TDragControlObject(control);
   g_drag.ownsObject = object == nullptr;
+  g_drag.docking = docking;
   g_drag.object->SetDragTarget(nullptr);
   g_drag.object->SetDragPos(pos);
   g_drag.object->SetCancelling(false);

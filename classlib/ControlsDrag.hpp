@@ -66,6 +66,17 @@ class TDragControlObject : public TDragObject {
   TControl* control_;
 };
 
+// The drag object of a dock drag (DragKind dkDock), the library's own or
+// one OnStartDock supplies: the control's DoEndDock at the end. The library
+// has no dock sites, so a dock drag meets no target on its way and ends
+// without one, and it shows no drag cursor.
+class TDragDockObject : public TDragControlObject {
+ public:
+  using TDragControlObject::TDragControlObject;
+  TCursor GetDragCursor(bool accepted, int x, int y) override;
+  void Finished(TObject* target, int x, int y, bool accepted) override;
+};
+
 // What a CM_DRAG message tells its control (its WParam).
 enum TDragMessage {
   dmDragEnter = 0,

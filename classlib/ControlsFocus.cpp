@@ -3,6 +3,7 @@
 
 #include "Controls.hpp"
 #include "Forms.hpp"
+#include "Menus.hpp"
 
 // ---------------------------------------------------------------------------
 // Focus and tab order
@@ -94,8 +95,12 @@ void TWinControl::KeyPress(char& key) { OnKeyPress(this, key); }
 bool TWinControl::DoKeyDown(TWMKey& m) {
   Word key = m.CharCode();
   TShiftState shift = KeyDataToShiftState(m.KeyData());
-  // A form with KeyPreview sees the key first.
-  TWinControl* form = GetParentForm();
+  // An action's shortcut comes first, then a form with KeyPreview.
+  TCustomForm* form = GetParentForm();
+  if (form && form->IsShortCut(ShortCut(key, shift))) {
+    m.SetCharCode(0);
+    return true;
+  }
   if (form && form != this && static_cast<TCustomForm*>(form)->KeyPreview()) {
     form->KeyDown(key, shift);
     if (key == 0) {

@@ -52,6 +52,9 @@ void RegisterEnums() {
   RegisterEnumNames<TBevelEdge>({"beLeft", "beTop", "beRight", "beBottom"});
   RegisterEnumNames<TBevelKind>({"bkNone", "bkTile", "bkSoft", "bkFlat"});
   RegisterEnumNames<TDragMode>({"dmManual", "dmAutomatic"});
+  RegisterEnumNames<TDragKind>({"dkDrag", "dkDock"});
+  RegisterEnumNames<TDockOrientation>({"doNoOrient", "doHorizontal", "doVertical"});
+  RegisterEnumNames<TBiDiMode>({"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"});
   RegisterEnumNames<TFontStyle>({"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
   RegisterEnumNames<TFormBorderStyle>({"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
   RegisterEnumNames<TBorderIcon>({"biSystemMenu", "biMinimize", "biMaximize", "biHelp"});
@@ -228,6 +231,20 @@ void RegisterStandard() {
   Publish<TPopupMenu, TComponent>()
       .Property("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup, true);
 }
+
+void RegisterActions() {
+  using A = TCustomAction;
+  Publish<TAction, TComponent>()
+      .Property("Caption", &A::Caption, &A::SetCaption)
+      .Property("Checked", &A::Checked, &A::SetChecked, false)
+      .Property("Enabled", &A::Enabled, &A::SetEnabled, true)
+      .Property("Hint", &A::Hint, &A::SetHint)
+      .Property("ShortCut", &A::ShortCut, &A::SetShortCut, TShortCut(0))
+      .Property("Visible", &A::Visible, &A::SetVisible, true)
+      .Property("OnExecute", EventGetter(&TBasicAction::OnExecute), EventSetter(&TBasicAction::OnExecute))
+      .Property("OnUpdate", EventGetter(&TBasicAction::OnUpdate), EventSetter(&TBasicAction::OnUpdate));
+  Publish<TActionList, TComponent>();
+}
 }  // namespace
 
 void RegisterControlClasses() {
@@ -239,4 +256,5 @@ void RegisterControlClasses() {
   RegisterControls();
   RegisterForms();
   RegisterStandard();
+  RegisterActions();
 }

@@ -326,6 +326,7 @@ void TWinControl::InsertControl(TControl* control) {
     }
     if (control->parentFont_) control->Perform(CM_PARENTFONTCHANGED, 0, 0);
     if (control->parentShowHint_) control->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    if (control->parentBiDiMode_) control->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
     if (auto* w = dynamic_cast<TWinControl*>(control); w && w->parentCtl3D_)
       w->Perform(CM_PARENTCTL3DCHANGED, 0, 0);
   }
@@ -754,6 +755,7 @@ void TWinControl::Dispatch(TMessage& m) {
       NotifyControls(CM_PARENTFONTCHANGED);
       return;
     case CM_SHOWHINTCHANGED: NotifyControls(CM_PARENTSHOWHINTCHANGED); return;
+    case CM_BIDIMODECHANGED: Invalidate(); NotifyControls(CM_PARENTBIDIMODECHANGED); return;
     case CM_ENABLEDCHANGED:
       if (handle_) EnableWindow(handle_, enabled_);
       Invalidate();

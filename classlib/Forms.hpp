@@ -80,6 +80,9 @@ class TCustomForm : public TWinControl {
   void DefocusControl(TWinControl* control, bool removing);
   void SendCancelMode(TControl* sender);
   bool Active() const { return active_; }
+  // A key with its modifiers, offered to the action lists the form owns
+  // before the focused control sees it; true when an action ran.
+  bool IsShortCut(TShortCut shortCut);
 
   void Show();
   void Hide() { SetVisible(false); }
@@ -286,6 +289,9 @@ class TApplication : public TComponent {
   bool IsAppKeyMsg(const MSG& msg);
   void CMAppSysCommand(TMessage& m);
   void Idle();
+  // Brings every action linked to a control of a shown form up to date
+  // (its OnUpdate), each once.
+  void UpdateActions();
   void WndProc(TMessage& m);
   void CloseMainForm();
   void WakeMainThreadHandler(TObject* sender);

@@ -43,12 +43,17 @@ void InitForms() {
   if (!Screen) Screen = new TScreen(nullptr);
   if (!Application) Application = new TApplication(nullptr);
   if (!TApplication::HintWindowClass) TApplication::HintWindowClass = ClassOf<THintWindow>();
+  // Controls nest in windowed controls, actions in their action lists.
   StreamingHooks().SetParentComponent = [](TComponent* component, TComponent* parent) {
     auto* control = dynamic_cast<TControl*>(component);
     auto* win = dynamic_cast<TWinControl*>(parent);
     if (control && win) control->SetParent(win);
+    auto* action = dynamic_cast<TCustomAction*>(component);
+    auto* list = dynamic_cast<TCustomActionList*>(parent);
+    if (action && list) action->SetActionList(list);
   };
   StreamingHooks().GetParentComponent = [](TComponent* component) -> TComponent* {
+    if (auto* action = dynamic_cast<TCustomAction*>(component)) return action->ActionList();
     auto* control = dynamic_cast<TControl*>(component);
     return control ? control->Parent() : nullptr;
   };
@@ -309,10 +314,39 @@ bool TApplication::DoIdle() {
   POINT p;
   if (GetCursorPos(&p)) CheckMouseControl(p);
   ServiceReleases();
+  UpdateActions();
   bool done = true;
   OnIdle(this, done);
   if (GetCurrentThreadId() == MainThreadID && CheckSynchronize()) done = false;
   return done;
+}
+
+namespace {
+
+void CollectActions(const TWinControl* container, std::vector<TBasicAction*>& actions) {
+  for (int i = 0; i < container->ControlCount(); ++i) {
+    TControl* control = container->Controls(i);
+    TBasicAction* action = control->Action();
+    if (action && std::find(actions.begin(), actions.end(), action) == actions.end()) actions.push_back(action);
+    if (auto* win = dynamic_cast<TWinControl*>(control)) CollectActions(win, actions);
+  }
+}
+
+}  // namespace
+
+// An OnUpdate may free controls, actions or whole forms: the actions are
+// gathered first and each is updated only while it is still there.
+void TApplication::UpdateActions() {
+  if (!Screen) return;
+  std::vector<TBasicAction*> actions;
+  for (int i = 0; i < Screen->FormCount(); ++i) {
+    TCustomForm* form = Screen->Forms(i);
+    if (form->HandleAllocated() && IsWindowVisible(form->Handle())) CollectActions(form, actions);
+  }
+  std::vector<std::unique_ptr<TComponentWatch>> watches;
+  for (TBasicAction* action : actions) watches.push_back(std::make_unique<TComponentWatch>(action));
+  for (const auto& watch : watches)
+    if (auto* action = static_cast<TBasicAction*>(watch->Component())) action->Update();
 }
 
 void TApplication::Run() {

@@ -308,8 +308,9 @@ class TCanvas : public TPersistent {
 // A new graphic class (a PNG codec, say) derives from TGraphic, must be
 // default-constructible, overrides Draw, Empty, Width, Height, SetWidth,
 // SetHeight, LoadFromStream and SaveToStream (and Assign/AssignTo for the
-// conversions it supports), calls Changed after every change, and registers
-// itself with TPicture::RegisterFileFormat.
+// conversions it supports, the clipboard operations for the clipboard),
+// calls Changed after every change, and registers itself with
+// TPicture::RegisterFileFormat (and RegisterClipboardFormat).
 
 class TGraphic : public TPersistent {
  public:
@@ -331,6 +332,13 @@ class TGraphic : public TPersistent {
   virtual void SaveToStream(TStream* stream) = 0;
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName);
+  // The graphic from the clipboard's data of the format (owned by the
+  // clipboard), with the clipboard's palette when it has one; and the
+  // graphic as new data for the clipboard, which takes the data and the
+  // palette (nullptr when none). Both raise EInvalidGraphic unless the
+  // class supports the format.
+  virtual void LoadFromClipboardFormat(Word format, HANDLE data, HPALETTE palette);
+  virtual void SaveToClipboardFormat(Word& format, HANDLE& data, HPALETTE& palette);
   // A graphic published as a property of its own (a control's bitmap) keeps
   // its image in the form as "Data", written while it is not empty.
   void DefineProperties(TFiler* filer) override;
@@ -422,6 +430,12 @@ class TBitmap : public TGraphic {
   // Loads a bitmap (RT_BITMAP) resource; raises EResNotFound when missing.
   void LoadFromResourceName(HINSTANCE instance, const std::string& name);
   void LoadFromResourceID(HINSTANCE instance, int id);
+  // CF_BITMAP: a copy of the clipboard's bitmap; with a palette, an 8-bit
+  // image whose colour table is the palette's colours. Saving gives a
+  // device bitmap of the image and, for the palette formats, a copy of the
+  // palette.
+  void LoadFromClipboardFormat(Word format, HANDLE data, HPALETTE palette) override;
+  void SaveToClipboardFormat(Word& format, HANDLE& data, HPALETTE& palette) override;
 
  protected:
   void Draw(TCanvas* canvas, const TRect& rect) override;
@@ -528,6 +542,10 @@ class TPicture : public TPersistent {
   // for an unknown one.
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName);
+  // The graphic class registered for the clipboard format reads the data
+  // (EInvalidGraphic when none is); saving is the graphic's own.
+  void LoadFromClipboardFormat(Word format, HANDLE data, HPALETTE palette);
+  void SaveToClipboardFormat(Word& format, HANDLE& data, HPALETTE& palette);
 
   // The "Data" form property: the graphic's class name as a short string
   // (length byte, then the characters; empty for no graphic), followed by the
@@ -541,6 +559,9 @@ class TPicture : public TPersistent {
   static void UnregisterGraphicClass(TClass graphicClass);
   static TClass FindGraphicClassByExtension(const std::string& extension);
   static TClass FindGraphicClassByName(const std::string& className);
+  // The graphic class that reads a clipboard format (CF_BITMAP: TBitmap).
+  static void RegisterClipboardFormat(Word format, TClass graphicClass);
+  static bool SupportsClipboardFormat(Word format);
 
   TNotifyEvent OnChange;
 

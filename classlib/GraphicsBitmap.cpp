@@ -1,6 +1,7 @@
 // TBitmap: DIB sections and device bitmaps, their canvas, transparency and
 // conversions between pixel formats.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -454,4 +455,52 @@ void TBitmap::LoadFromResourceID(HINSTANCE instance, int id) {
   const void* data = loaded ? LockResource(loaded) : nullptr;
   if (!data) throw EResNotFound("Resource " + std::to_string(id) + " not found");
   LoadFromDIB(static_cast<const Byte*>(data), SizeofResource(instance, resource), 0);
+}
+
+// --- The clipboard ----------------------------------------------------------
+
+namespace {
+
+// The palette's colours as a colour table, at most 256 of them.
+std::vector<RGBQUAD> PaletteColors(HPALETTE palette) {
+  PALETTEENTRY entries[256];
+  UINT count = GetPaletteEntries(palette, 0, 256, entries);
+  std::vector<RGBQUAD> colors(count);
+  for (UINT i = 0; i < count; ++i) colors[i] = RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
+  return colors;
+}
+
+}  // namespace
+
+// The clipboard keeps owning its bitmap: the image is copied through a blit,
+// which maps the colours to the palette's when there is one.
+void TBitmap::LoadFromClipboardFormat(Word format, HANDLE data, HPALETTE palette) {
+  BITMAP description{};
+  if (format != CF_BITMAP || !data || !GetObjectA(data, sizeof(description), &description))
+    throw EInvalidGraphic("Unsupported clipboard format");
+  const int width = description.bmWidth, height = std::abs(description.bmHeight);
+  std::vector<RGBQUAD> colors = palette ? PaletteColors(palette) : std::vector<RGBQUAD>{};
+  const TPixelFormat imageFormat = colors.empty() ? pfDevice : pf8bit;
+  void* bits = nullptr;
+  HBITMAP image = CreateImage(imageFormat, width, height, colors, &bits);
+  {
+    ScopedMemoryDC source(static_cast<HBITMAP>(data));
+    ScopedMemoryDC dest(image);
+    HPALETTE old = palette ? SelectPalette(source.Get(), palette, FALSE) : nullptr;
+    if (palette) RealizePalette(source.Get());
+    BitBlt(dest.Get(), 0, 0, width, height, source.Get(), 0, 0, SRCCOPY);
+    if (palette) SelectPalette(source.Get(), old, FALSE);
+  }
+  GdiFlush();
+  ReplaceImage(image, imageFormat, width, height, bits, std::move(colors));
+  Changed(this);
+}
+
+void TBitmap::SaveToClipboardFormat(Word& format, HANDLE& data, HPALETTE& palette) {
+  if (Empty()) throw EInvalidGraphicOperation("Cannot put an empty bitmap on the clipboard");
+  void* bits = nullptr;
+  HBITMAP copy = CopyImage(pfDevice, width_, height_, {}, &bits);
+  format = CF_BITMAP;
+  data = copy;
+  palette = Palette() ? CreatePaletteFromTable(colors_) : nullptr;
 }

@@ -34,6 +34,23 @@ std::vector<FileFormat>& FileFormats() {
   return formats;
 }
 
+struct ClipboardFormat {
+  Word format;
+  TClass graphicClass;
+};
+
+std::vector<ClipboardFormat>& ClipboardFormats() {
+  static std::vector<ClipboardFormat> formats = {{CF_BITMAP, ClassOf<TBitmap>()}};
+  return formats;
+}
+
+TClass GraphicClassOfClipboardFormat(Word format) {
+  const auto& formats = ClipboardFormats();
+  for (auto it = formats.rbegin(); it != formats.rend(); ++it)
+    if (it->format == format) return it->graphicClass;
+  return nullptr;
+}
+
 std::string ExtensionOf(const std::string& fileName) {
   std::size_t dot = fileName.find_last_of('.');
   std::size_t sep = fileName.find_last_of("\\/:");
@@ -65,7 +82,17 @@ void TPicture::UnregisterGraphicClass(TClass graphicClass) {
   formats.erase(std::remove_if(formats.begin(), formats.end(),
                                [&](const FileFormat& f) { return f.graphicClass == graphicClass; }),
                 formats.end());
+  auto& clipboard = ClipboardFormats();
+  clipboard.erase(std::remove_if(clipboard.begin(), clipboard.end(),
+                                 [&](const ClipboardFormat& f) { return f.graphicClass == graphicClass; }),
+                  clipboard.end());
 }
+
+void TPicture::RegisterClipboardFormat(Word format, TClass graphicClass) {
+  ClipboardFormats().push_back({format, graphicClass});
+}
+
+bool TPicture::SupportsClipboardFormat(Word format) { return GraphicClassOfClipboardFormat(format) != nullptr; }
 
 TClass TPicture::FindGraphicClassByExtension(const std::string& extension) {
   std::string ext = LowerAscii(extension);
@@ -180,6 +207,24 @@ void TPicture::LoadFromFile(const std::string& fileName) {
 
 void TPicture::SaveToFile(const std::string& fileName) {
   if (graphic_) graphic_->SaveToFile(fileName);
+}
+
+void TPicture::LoadFromClipboardFormat(Word format, HANDLE data, HPALETTE palette) {
+  TClass cls = GraphicClassOfClipboardFormat(format);
+  if (!cls) throw EInvalidGraphic("Unsupported clipboard format");
+  TGraphic* graphic = NewGraphic(cls);
+  try {
+    graphic->LoadFromClipboardFormat(format, data, palette);
+  } catch (...) {
+    graphic->Free();
+    throw;
+  }
+  ReplaceGraphic(graphic);
+}
+
+void TPicture::SaveToClipboardFormat(Word& format, HANDLE& data, HPALETTE& palette) {
+  if (!graphic_) throw EInvalidGraphicOperation("Cannot put an empty picture on the clipboard");
+  graphic_->SaveToClipboardFormat(format, data, palette);
 }
 
 void TPicture::ReadData(TStream* stream) {

@@ -5,6 +5,15 @@
 
 #include "Forms.hpp"
 
+TShortCut ShortCut(Word key, TShiftState shift) {
+  if (key & 0xFF00) return 0;
+  TShortCut result = key;
+  if (shift.Contains(ssShift)) result |= scShift;
+  if (shift.Contains(ssCtrl)) result |= scCtrl;
+  if (shift.Contains(ssAlt)) result |= scAlt;
+  return result;
+}
+
 TMenuItem::~TMenuItem() {
   if (parent_) parent_->Remove(this);
   for (TMenuItem* item : items_) item->parent_ = nullptr;

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "Classes.hpp"
+#include "Controls.hpp"
 #include "WinApi.hpp"
+
+// The shortcut of a key pressed with the modifiers (Shift, Ctrl, Alt).
+TShortCut ShortCut(Word key, TShiftState shift);
 
 class TMenuItem : public TComponent {
  public:

@@ -43,6 +43,10 @@ struct DragLog {
   void End(TObject* sender, TObject* target, int x, int y) {
     lines.push_back(NameOf(sender) + " end " + NameOf(target) + At(x, y));
   }
+  void StartDock(TObject* sender, TDragDockObject*&) { lines.push_back(NameOf(sender) + " start dock"); }
+  void EndDock(TObject* sender, TObject* target, int x, int y) {
+    lines.push_back(NameOf(sender) + " end dock " + NameOf(target) + At(x, y));
+  }
   void Click(TObject* sender) { lines.push_back(NameOf(sender) + " click"); }
   void Press(TObject* sender, TMouseButton, TShiftState, int, int) { static_cast<TControl*>(sender)->BeginDrag(false); }
   void Failure(TObject*, Exception* e) { lines.push_back("exception " + e->Message()); }
@@ -292,6 +296,29 @@ TEST_F(DragTest, AnAutomaticDragStartsAtTheLeftPress) {
   EXPECT_TRUE(source->Dragging());
   Drag(WM_LBUTTONUP, On(source, 20, 20));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Source start", "Source end none 0,0"}));
+}
+
+// A dock drag runs through the same loop, but no control under it is a dock
+// site: none is told of it, and it ends without a target.
+TEST_F(DragTest, ADockDragFiresTheDockEventsAndMeetsNoTarget) {
+  source->SetDragKind(dkDock);
+  source->SetDragMode(dmAutomatic);
+  source->SetDockOrientation(doVertical);
+  source->OnStartDock = TStartDockEvent(&log, &DragLog::StartDock);
+  source->OnEndDock = TEndDragEvent(&log, &DragLog::EndDock);
+  SetCursorPos(On(source, 20, 20).x, On(source, 20, 20).y);
+  Post(source, WM_LBUTTONDOWN, 20, 20);
+  ASSERT_TRUE(source->Dragging());
+  Drag(WM_MOUSEMOVE, On(target, 30, 40));
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crDefault));
+  Drag(WM_MOUSEMOVE, On(label, 5, 6));
+  Drag(WM_LBUTTONUP, On(target, 31, 42));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"Source start dock", "Source end dock none 0,0"}))
+      << "neither the drag events nor a target under the drag";
+  EXPECT_FALSE(source->Dragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(source->Floating());
+  EXPECT_EQ(source->DockOrientation(), doVertical);
 }
 
 TEST(DragCursors, DragCursorsAreTheLibrarysOwn) {

@@ -208,6 +208,9 @@ TEST_F(WindowTest, ARightClickOnALabelOpensItsPopupMenu) {
   SendMessageA(wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd), MAKELPARAM(150 + 250, 150 + 180));
   EXPECT_EQ(formMenu->shownAt.size(), 1u);
   EXPECT_EQ(formMenu->PopupComponent(), form);
+  // A menu freed first is forgotten by its control.
+  labelMenu->Free();
+  EXPECT_EQ(label->PopupMenu(), nullptr);
 }
 
 }  // namespace

@@ -48,7 +48,13 @@ void PublishTree() {
       .Property("LeftPosition", &C::LeftPosition, &C::SetLeftPosition, 0)
       .Property("HeaderPopupMenu", &C::HeaderPopupMenu, &C::SetHeaderPopupMenu);
   Publish<TElTree, C>()
+      .Property("Action", &C::Action, &C::SetAction)
+      .Property("DockOrientation", &C::DockOrientation, &C::SetDockOrientation, doNoOrient)
       .Property("DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered, true)
+      .Property("DragKind", &C::DragKind, &C::SetDragKind, dkDrag)
+      .Property("Floating", &C::Floating, nullptr, false)
+      .Property("OnStartDock", EventGetter(&C::OnStartDock), EventSetter(&C::OnStartDock))
+      .Property("OnEndDock", EventGetter(&C::OnEndDock), EventSetter(&C::OnEndDock))
       .Property("ActiveBorderType", &C::ActiveBorderType, &C::SetActiveBorderType, fbtSunken)
       .Property("AlwaysKeepFocus", &C::AlwaysKeepFocus, &C::SetAlwaysKeepFocus, false)
       .Property("AlwaysKeepSelection", &C::AlwaysKeepSelection, &C::SetAlwaysKeepSelection, true)

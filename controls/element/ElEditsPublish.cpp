@@ -77,7 +77,10 @@ void RegisterEdit() {
       .Property("OnSelectionChange", onSelectionChange.first, onSelectionChange.second)
       .Property("OnResize", onResize.first, onResize.second)
       .Property("OnMouseEnter", onMouseEnter.first, onMouseEnter.second)
-      .Property("OnMouseLeave", onMouseLeave.first, onMouseLeave.second);
+      .Property("OnMouseLeave", onMouseLeave.first, onMouseLeave.second)
+      .Property("DragKind", &T::DragKind, &T::SetDragKind, dkDrag)
+      .Property("OnStartDock", EventGetter(&T::OnStartDock), EventSetter(&T::OnStartDock))
+      .Property("OnEndDock", EventGetter(&T::OnEndDock), EventSetter(&T::OnEndDock));
 }
 
 void InitEdits() {

@@ -10,8 +10,20 @@
 
 namespace {
 
+// The kit's picture controls and buttons publish the dock events; a dock
+// drag of theirs ends without a target, as the class library has no dock
+// sites.
 template <class T>
-void PublishButtonCommon(TPublisher<T>& p) {
+void PublishDockEvents(TPublisher<T>& p) {
+  p.Property("OnEndDock", EventGetter(&T::OnEndDock), EventSetter(&T::OnEndDock))
+      .Property("OnStartDock", EventGetter(&T::OnStartDock), EventSetter(&T::OnStartDock));
+}
+
+// The buttons' look pictures after the class's own, then (after the class's
+// own settings) the action, reading order, drag kind, the dock events and
+// the caption.
+template <class T>
+void PublishButtonPictures(TPublisher<T>& p) {
   p.Property("PicResource", &T::PicResource, &T::SetPicResource, std::string())
       .Property("PicIcon", &T::PicIcon, nullptr)
       .Property("PicIconDown", &T::PicIconDown, nullptr)
@@ -21,8 +33,17 @@ void PublishButtonCommon(TPublisher<T>& p) {
       .Property("PicIconAlignment", &T::PicIconAlignment, &T::SetPicIconAlignment)
       .Property("Transparent", &T::Transparent, &T::SetTransparent, false)
       .Property("Cropped", &T::Cropped, &T::SetCropped)
-      .Property("TransparentCrop", &T::TransparentCrop, &T::SetTransparentCrop)
-      .Property("Alignment", &T::Alignment, &T::SetAlignment, taCenter)
+      .Property("TransparentCrop", &T::TransparentCrop, &T::SetTransparentCrop);
+}
+
+template <class T>
+void PublishButtonCaption(TPublisher<T>& p) {
+  p.Property("Action", &T::Action, &T::SetAction)
+      .Property("BiDiMode", &T::BiDiMode, &T::SetBiDiMode).Stored(&T::IsBiDiModeStored)
+      .Property("DragKind", &T::DragKind, &T::SetDragKind, dkDrag)
+      .Property("ParentBiDiMode", &T::ParentBiDiMode, &T::SetParentBiDiMode, true);
+  PublishDockEvents(p);
+  p.Property("Alignment", &T::Alignment, &T::SetAlignment, taCenter)
       .Property("Layout", &T::Layout, &T::SetLayout, tlCenter)
       .Property("TextOffset", &T::TextOffset, &T::SetTextOffset)
       .Property("WordWrap", &T::WordWrap, &T::SetWordWrap)
@@ -36,25 +57,29 @@ void PublishButtonCommon(TPublisher<T>& p) {
 }
 
 void RegisterImage() {
-  Publish<TSBCImage, TCustomControl>()
-      .Property("Picture", &TSBCImage::Picture, nullptr).Stored(&TSBCImage::HasOwnPictures)
+  auto p = Publish<TSBCImage, TCustomControl>();
+  p.Property("Picture", &TSBCImage::Picture, nullptr).Stored(&TSBCImage::HasOwnPictures)
       .Property("PicResource", &TSBCImage::PicResource, &TSBCImage::SetPicResource, std::string())
       .Property("Stretch", &TSBCImage::Stretch, &TSBCImage::SetStretch, false)
       .Property("Transparent", &TSBCImage::Transparent, &TSBCImage::SetTransparent, false)
       .Property("Tile", &TSBCImage::Tile, &TSBCImage::SetTile, false)
       .Property("Cropped", &TSBCImage::Cropped, &TSBCImage::SetCropped)
-      .Property("TransparentCrop", &TSBCImage::TransparentCrop, &TSBCImage::SetTransparentCrop, false);
+      .Property("TransparentCrop", &TSBCImage::TransparentCrop, &TSBCImage::SetTransparentCrop, false)
+      .Property("DragKind", &TSBCImage::DragKind, &TSBCImage::SetDragKind, dkDrag);
+  PublishDockEvents(p);
 }
 
 void RegisterBar() {
   using T = TSBTripleCImage;
-  Publish<T, TCustomControl>()
-      .Property("PictureLeft", &T::PictureLeft, nullptr).Stored(&T::HasOwnPictures)
+  auto p = Publish<T, TCustomControl>();
+  p.Property("PictureLeft", &T::PictureLeft, nullptr).Stored(&T::HasOwnPictures)
       .Property("PictureRight", &T::PictureRight, nullptr).Stored(&T::HasOwnPictures)
       .Property("PictureTile", &T::PictureTile, nullptr).Stored(&T::HasOwnPictures)
       .Property("PicResource", &T::PicResource, &T::SetPicResource, std::string())
       .Property("Transparent", &T::Transparent, &T::SetTransparent, false)
-      .Property("Cropped", &T::Cropped, &T::SetCropped);
+      .Property("Cropped", &T::Cropped, &T::SetCropped)
+      .Property("DragKind", &T::DragKind, &T::SetDragKind, dkDrag);
+  PublishDockEvents(p);
 }
 
 void RegisterImageButton() {
@@ -63,9 +88,10 @@ void RegisterImageButton() {
   p.Property("Pic", &T::Pic, nullptr).Stored(&T::HasOwnPictures)
       .Property("PicDown", &T::PicDown, nullptr).Stored(&T::HasOwnPictures)
       .Property("PicUp", &T::PicUp, nullptr).Stored(&T::HasOwnPictures)
-      .Property("PicIconUp", &T::PicIconUp, nullptr)
-      .Property("NeedBG", &T::NeedBG, &T::SetNeedBG, false);
-  PublishButtonCommon(p);
+      .Property("PicIconUp", &T::PicIconUp, nullptr);
+  PublishButtonPictures(p);
+  p.Property("NeedBG", &T::NeedBG, &T::SetNeedBG, false);
+  PublishButtonCaption(p);
 }
 
 void RegisterSizableButton() {
@@ -79,13 +105,14 @@ void RegisterSizableButton() {
       .Property("PicTileUp", &T::PicTileUp, nullptr).Stored(&T::HasOwnPictures)
       .Property("PicLeftDown", &T::PicLeftDown, nullptr).Stored(&T::HasOwnPictures)
       .Property("PicRightDown", &T::PicRightDown, nullptr).Stored(&T::HasOwnPictures)
-      .Property("PicTileDown", &T::PicTileDown, nullptr).Stored(&T::HasOwnPictures)
-      .Property("TextUseMargins", &T::TextUseMargins, &T::SetTextUseMargins)
+      .Property("PicTileDown", &T::PicTileDown, nullptr).Stored(&T::HasOwnPictures);
+  PublishButtonPictures(p);
+  p.Property("TextUseMargins", &T::TextUseMargins, &T::SetTextUseMargins)
       .Property("TextLeftMargin", &T::TextLeftMargin, &T::SetTextLeftMargin)
       .Property("TextRightMargin", &T::TextRightMargin, &T::SetTextRightMargin)
       .Property("TextTopMargin", &T::TextTopMargin, &T::SetTextTopMargin)
       .Property("TextBottomMargin", &T::TextBottomMargin, &T::SetTextBottomMargin);
-  PublishButtonCommon(p);
+  PublishButtonCaption(p);
 }
 
 // The edit with the owner-drawn bar publishes nothing beyond the edit.

@@ -514,6 +514,11 @@ class TPNGObject : public TPNGObjectBase {
   void LoadFromResourceName(HINSTANCE instance, const std::string& name);
   // Builds the image from a bitmap handle's pixels.
   void BuildFromBitmapHandle(HBITMAP handle, bool transparent, TColor transparentColor);
+  // The clipboard holds the image as a bitmap: saving draws the image on a
+  // white bitmap of its size, which puts itself there; loading builds the
+  // image from the clipboard's bitmap, without transparency.
+  void LoadFromClipboardFormat(Word format, HANDLE data, HPALETTE palette) override;
+  void SaveToClipboardFormat(Word& format, HANDLE& data, HPALETTE& palette) override;
 
  protected:
   void AssignTo(TPersistent* dest) override;

@@ -266,6 +266,23 @@ void TPNGObject::BuildFromBitmapHandle(HBITMAP handle, bool transparent, TColor 
 }
 
 // ---------------------------------------------------------------------------
+// The clipboard.
+
+void TPNGObject::SaveToClipboardFormat(Word& format, HANDLE& data, HPALETTE& palette) {
+  TBitmap bitmap;
+  bitmap.SetSize(Width(), Height());
+  Draw(bitmap.Canvas(), TRect{0, 0, Width(), Height()});
+  bitmap.SaveToClipboardFormat(format, data, palette);
+}
+
+void TPNGObject::LoadFromClipboardFormat(Word format, HANDLE data, HPALETTE palette) {
+  TBitmap bitmap;
+  bitmap.LoadFromClipboardFormat(format, data, palette);
+  BuildFromBitmapHandle(bitmap.Handle(), false, 0);
+  NotifyChanged();
+}
+
+// ---------------------------------------------------------------------------
 // Resources and the unit.
 
 void TPNGObject::LoadFromResourceName(HINSTANCE instance, const std::string& name) {

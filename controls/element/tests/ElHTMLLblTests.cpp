@@ -244,6 +244,48 @@ TEST_F(LabelPaint, AnEmptyCaptionStillMeasuresOneLine) {
   EXPECT_EQ(label->Height(), lineHeight);
 }
 
+// The label reads its parent's reading order; right to left, the full stop
+// of "ab." leads and, unless only the reading changes, the text moves to the
+// right edge: the very pixels of ".ab" drawn left to right there.
+TEST_F(LabelPaint, ARightToLeftLabelReadsAndAlignsFromTheRight) {
+  label->SetAutoSize(false);
+  label->SetBounds(0, 0, 90, 20);
+  auto paint = [&](const wchar_t* caption, TBiDiMode mode, TAlignment alignment) {
+    label->SetCaption(caption);
+    label->SetAlignment(alignment);
+    form->SetBiDiMode(mode);
+    auto dc = std::make_unique<MemoryDC>(label->Width(), label->Height());
+    label->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc->Get()), 0);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < label->Height(); ++y)
+      for (int x = 0; x < label->Width(); ++x) pixels.push_back(dc->Pixel(x, y));
+    return pixels;
+  };
+  struct Case {
+    TBiDiMode mode;
+    TAlignment alignment;
+    TAlignment seenAs;
+  };
+  const Case cases[] = {{bdRightToLeft, taLeftJustify, taRightJustify},
+                        {bdRightToLeft, taRightJustify, taLeftJustify},
+                        {bdRightToLeft, taCenter, taCenter},
+                        {bdRightToLeftNoAlign, taLeftJustify, taLeftJustify},
+                        {bdRightToLeftReadingOnly, taRightJustify, taRightJustify}};
+  for (const Case& c : cases) {
+    const auto rightToLeft = paint(L"ab.", c.mode, c.alignment);
+    EXPECT_EQ(label->BiDiMode(), c.mode) << "the parent's mode";
+    EXPECT_EQ(rightToLeft, paint(L".ab", bdLeftToRight, c.seenAs)) << c.mode << " " << c.alignment;
+  }
+  EXPECT_NE(paint(L"ab.", bdLeftToRight, taLeftJustify), paint(L".ab", bdLeftToRight, taLeftJustify));
+  // A mode of its own stays when the parent's changes.
+  label->SetBiDiMode(bdRightToLeft);
+  form->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(label->BiDiMode(), bdRightToLeft);
+  EXPECT_FALSE(label->ParentBiDiMode());
+  label->SetParentBiDiMode(true);
+  EXPECT_EQ(label->BiDiMode(), bdLeftToRight);
+}
+
 // ---------------------------------------------------------------- the mouse
 
 class TRecordingPopup : public TPopupMenu {

@@ -3,6 +3,7 @@
 // picture class registration and resources.
 #include <gtest/gtest.h>
 
+#include "Clipbrd.hpp"
 #include "PngTestSupport.hpp"
 
 using namespace pngtest;
@@ -229,6 +230,45 @@ TEST(PngDrawBlended, AlphaZeroKeepsEveryDestinationAndFullAlphaEverySource) {
   d[0] = d[1] = d[2] = 100;
   target->Canvas()->Draw(0, 0, &png);
   EXPECT_EQ(PixelOf(*target, 0, 0), (Rgba{150, 150, 150, 255}));
+}
+
+// ---------------------------------------------------------------------------
+// The clipboard.
+
+// An image with transparency goes to the clipboard as the bitmap it draws on
+// white, and comes back from there, as a picture or as a PNG, with exactly
+// those pixels and no transparency.
+TEST(PngClipboard, AnImageWithTransparencyComesBackDrawnOnWhite) {
+  for (const char* name : {"fmt_c6_d8_i0_13x11.png", "trns_rgb8.png"}) {
+    SCOPED_TRACE(name);
+    auto png = Corpus(name);
+    ASSERT_TRUE(png->Transparent());
+    Clipboard()->Assign(png.get());
+    EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+    TPicture picture;
+    picture.Assign(Clipboard());
+    auto* bitmap = dynamic_cast<TBitmap*>(picture.Graphic());
+    ASSERT_NE(bitmap, nullptr);
+    bitmap->SetPixelFormat(pf24bit);
+    TPNGObject back;
+    Clipboard()->Open();
+    back.LoadFromClipboardFormat(CF_BITMAP, Clipboard()->GetAsHandle(CF_BITMAP), nullptr);
+    Clipboard()->Close();
+    EXPECT_FALSE(back.Transparent());
+    ASSERT_EQ(back.GetWidth(), png->GetWidth());
+    ASSERT_EQ(back.GetHeight(), png->GetHeight());
+    int seeThrough = 0;
+    for (int y = 0; y < png->GetHeight(); ++y)
+      for (int x = 0; x < png->GetWidth(); ++x) {
+        const Rgba s = ShownPixel(*png, x, y);
+        seeThrough += s.A < 255;
+        const Rgba expected{BlendExpected(s.R, s.A, 255), BlendExpected(s.G, s.A, 255), BlendExpected(s.B, s.A, 255),
+                            255};
+        ASSERT_EQ(PixelOf(*bitmap, x, y), expected) << x << "," << y;
+        ASSERT_EQ(ShownPixel(back, x, y), expected) << x << "," << y;
+      }
+    EXPECT_GT(seeThrough, 0);
+  }
 }
 
 // ---------------------------------------------------------------------------

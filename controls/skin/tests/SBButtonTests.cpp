@@ -3,6 +3,9 @@
 // placement of icon and caption.
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "Menus.hpp"
 #include "SBCImage.hpp"
 #include "SBImgBtn.hpp"
 #include "SBLog.hpp"
@@ -182,6 +185,98 @@ TEST_F(ButtonTest, EveryPressLogsOwnerAndName) {
   b->Perform(WM_RBUTTONDOWN, MK_RBUTTON, At(3, 3));
   ASSERT_EQ(ClickLog()->Count(), before + 2);
   EXPECT_EQ(ClickLog()->Strings(ClickLog()->Count() - 1), "page.forward_button");
+}
+
+// ---------------------------------------------------------------- actions
+
+struct ActionLog {
+  std::vector<std::string> lines;
+  bool enable = true;
+  TComponent* freeOnUpdate = nullptr;
+  void Execute(TObject* sender) { lines.push_back("execute " + static_cast<TComponent*>(sender)->Name()); }
+  void Update(TObject* sender) {
+    auto* action = static_cast<TCustomAction*>(sender);
+    lines.push_back("update " + action->Name());
+    action->SetEnabled(enable);
+    if (freeOnUpdate) std::exchange(freeOnUpdate, nullptr)->Free();
+  }
+};
+
+TEST_F(ButtonTest, AnActionGivesItsButtonCaptionStateAndClickUntilEitherGoes) {
+  ActionLog log;
+  auto* list = new TActionList(host.get());
+  auto NewAction = [&](const char* name) {
+    auto* action = new TAction(host.get());
+    action->SetName(name);
+    action->SetActionList(list);
+    action->SetCaption(std::string("Caption of ") + name);
+    action->SetHint("Short|Long");
+    action->OnExecute = TNotifyEvent(&log, &ActionLog::Execute);
+    action->OnUpdate = TNotifyEvent(&log, &ActionLog::Update);
+    return action;
+  };
+  TAction* next = NewAction("next_action");
+  TSBImgBtn* b = Button("forward_button");
+  b->SetAction(next);
+  EXPECT_EQ(b->Caption(), "Caption of next_action");
+  EXPECT_EQ(b->Hint(), "Short|Long");
+  // Every change of the action shows on the button.
+  next->SetCaption("Next");
+  next->SetEnabled(false);
+  next->SetVisible(false);
+  EXPECT_EQ(b->Caption(), "Next");
+  EXPECT_FALSE(b->Enabled());
+  EXPECT_FALSE(b->Visible());
+  next->SetVisible(true);
+  next->SetEnabled(true);
+  EXPECT_TRUE(b->Visible());
+  EXPECT_TRUE(b->Enabled());
+
+  // The button's own OnClick wins; without it the click runs the action,
+  // and so does the action's shortcut pressed anywhere in the form.
+  Click(b);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(log.lines.empty());
+  b->OnClick = nullptr;
+  Click(b);
+  next->SetShortCut(ShortCut(VK_F5, TShiftState{}));
+  b->Perform(WM_KEYDOWN, VK_F5, 0);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"update next_action", "execute next_action", "update next_action",
+                                                 "execute next_action"}));
+
+  // When idle, the application brings the actions of shown forms up to
+  // date; an update may free another action, which is then left alone.
+  TAction* other = NewAction("other_action");
+  TSBImgBtn* second = Button("second_button");
+  second->SetAction(other);
+  host->Show();
+  log.lines.clear();
+  log.enable = false;
+  log.freeOnUpdate = other;
+  Application->DoIdle();
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"update next_action"}));
+  EXPECT_FALSE(b->Enabled()) << "disabled by OnUpdate";
+  EXPECT_EQ(second->Action(), nullptr) << "the action freed first let go of its button";
+  EXPECT_TRUE(second->Enabled());
+  log.lines.clear();
+  log.enable = true;
+  Application->DoIdle();
+  EXPECT_TRUE(b->Enabled());
+
+  // A button freed first leaves its action; an action freed first, its button.
+  b->Free();
+  EXPECT_EQ(next->ClientCount(), 0);
+  next->SetCaption("nobody follows");
+  TAction* last = NewAction("last_action");
+  second->SetAction(last);
+  EXPECT_EQ(last->ClientCount(), 1);
+  list->Free();
+  EXPECT_EQ(second->Action(), nullptr) << "the list freed its actions";
+  EXPECT_EQ(second->Caption(), "Caption of last_action");
+  log.lines.clear();
+  Click(second);
+  Application->DoIdle();
+  EXPECT_TRUE(log.lines.empty());
 }
 
 TEST(ClickLogLimit, KeepsTheLatestThreeHundredOldestFirst) {
