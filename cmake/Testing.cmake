@@ -25,6 +25,8 @@ function(add_wine_gtest name)
   cmake_parse_arguments(ARG "DESKTOP" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} gtest_main gtest)
+  # The class library's test helpers shared by every module's tests.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/classlib/tests)
   set_target_properties(${name} PROPERTIES SUFFIX ".exe")
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   if(NOT ARG_TIMEOUT)

@@ -11,6 +11,7 @@
 #include "ElIni.hpp"
 #include "ElTree.hpp"
 #include "ElTreeInplace.hpp"
+#include "FormTextTestSupport.hpp"
 #include "Forms.hpp"
 #include "Menus.hpp"
 #include "Streaming.hpp"
@@ -26,6 +27,8 @@ class TTreeHostForm : public TForm {
     valid = false;
     calls.push_back("validate");
   }
+  void DockStarted(TObject*, TDragDockObject*&) {}
+  void DockEnded(TObject*, TObject*, int, int) {}
   int sortBegins = 0;
   std::vector<std::string> calls;
 };
@@ -46,7 +49,9 @@ TTreeHostForm* NewHostForm(TComponent* owner) {
         .Method("SortBegan", &TTreeHostForm::SortBegan)
         .Method("EditBegins", &TTreeHostForm::EditBegins)
         .Method("EditEnds", &TTreeHostForm::EditEnds)
-        .Method("EditChecked", &TTreeHostForm::EditChecked);
+        .Method("EditChecked", &TTreeHostForm::EditChecked)
+        .Method("DockStarted", &TTreeHostForm::DockStarted)
+        .Method("DockEnded", &TTreeHostForm::DockEnded);
     Publish<TTextCellEditor, TElTreeInplaceEditor>();
     return true;
   }();
@@ -109,6 +114,8 @@ TEST_F(TreeForm, HeaderFramePicturesSortingAndEventsComeBackFromTheForm) {
   menu->SetName("menu");
   (new TElIniFile(holder))->SetName("ini");
   (new TElImageForm(holder))->SetName("imageForm");
+  auto* action = new TAction(holder);
+  action->SetName("action");
   auto* tree = TObject::Create<TElTree>(holder);
   tree->SetName("tree");
   tree->SetParent(holder);
@@ -204,6 +211,16 @@ TEST_F(TreeForm, HeaderFramePicturesSortingAndEventsComeBackFromTheForm) {
          t->Sort(false);
          return static_cast<TTreeHostForm*>(f)->sortBegins == 1;
        }},
+      {"Action", [&](TElTree* t, TForm*) { t->SetAction(action); },
+       [](TElTree* t, TForm* f) { return t->Action() == f->FindComponent("action"); }},
+      {"DockOrientation", [](TElTree* t, TForm*) { t->SetDockOrientation(doHorizontal); },
+       [](TElTree* t, TForm*) { return t->DockOrientation() == doHorizontal; }},
+      {"DragKind", [](TElTree* t, TForm*) { t->SetDragKind(dkDock); },
+       [](TElTree* t, TForm*) { return t->DragKind() == dkDock; }},
+      {"OnStartDock", [](TElTree* t, TForm* f) { t->OnStartDock = TStartDockEvent(static_cast<TTreeHostForm*>(f), &TTreeHostForm::DockStarted); },
+       [](TElTree* t, TForm* f) { return t->OnStartDock == TStartDockEvent(static_cast<TTreeHostForm*>(f), &TTreeHostForm::DockStarted); }},
+      {"OnEndDock", [](TElTree* t, TForm* f) { t->OnEndDock = TEndDragEvent(static_cast<TTreeHostForm*>(f), &TTreeHostForm::DockEnded); },
+       [](TElTree* t, TForm* f) { return t->OnEndDock == TEndDragEvent(static_cast<TTreeHostForm*>(f), &TTreeHostForm::DockEnded); }},
   };
   // A property's line, or its sub-properties' lines.
   auto written = [](const std::string& form, const char* name) {
@@ -218,6 +235,16 @@ TEST_F(TreeForm, HeaderFramePicturesSortingAndEventsComeBackFromTheForm) {
   }
   const std::string text = ComponentToText(holder);
   EXPECT_FALSE(written(text, "MinusPicture")) << "a picture never read is not made by writing";
+  EXPECT_TRUE(WrittenInOrder(text, "tree",
+                             {"Action = action", "DockOrientation = doHorizontal", "DragKind = dkDock",
+                              "OnStartDock = DockStarted", "OnEndDock = DockEnded"}));
+  // Floating is published but never stored: the library has no dock sites to
+  // float a control, and a form naming it still reads.
+  EXPECT_FALSE(written(text, "Floating"));
+  TTreeHostForm* floating = NewHostForm(Owner());
+  ReadComponentText("object host: TTreeHostForm\n  object tree: TElTree\n    Floating = True\n  end\nend\n", floating,
+                    "floating tree");
+  EXPECT_FALSE(static_cast<TElTree*>(floating->FindComponent("tree"))->Floating());
 
   TTreeHostForm* copy = NewHostForm(Owner());
   ReadComponentText(text, copy, "tree form");

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "ElEdits.hpp"
 #include "ElHTMLLbl.hpp"
 #include "ElWindowTestSupport.hpp"
+#include "FormTextTestSupport.hpp"
 #include "HTMLRenderTestSupport.hpp"
 #include "Streaming.hpp"
 
@@ -274,9 +276,10 @@ TEST_F(LabelPaint, ARightToLeftLabelReadsAndAlignsFromTheRight) {
   for (const Case& c : cases) {
     const auto rightToLeft = paint(L"ab.", c.mode, c.alignment);
     EXPECT_EQ(label->BiDiMode(), c.mode) << "the parent's mode";
-    EXPECT_EQ(rightToLeft, paint(L".ab", bdLeftToRight, c.seenAs)) << c.mode << " " << c.alignment;
+    EXPECT_TRUE(rightToLeft == paint(L".ab", bdLeftToRight, c.seenAs)) << "mode " << c.mode << ", alignment "
+                                                                        << c.alignment;
   }
-  EXPECT_NE(paint(L"ab.", bdLeftToRight, taLeftJustify), paint(L".ab", bdLeftToRight, taLeftJustify));
+  EXPECT_FALSE(paint(L"ab.", bdLeftToRight, taLeftJustify) == paint(L".ab", bdLeftToRight, taLeftJustify));
   // A mode of its own stays when the parent's changes.
   label->SetBiDiMode(bdRightToLeft);
   form->SetBiDiMode(bdLeftToRight);
@@ -419,12 +422,32 @@ class TLabelTestForm : public TForm {
   TElHTMLLabel* Info = nullptr;
   std::vector<TElFString> Links;
   void InfoLinkClick(TObject*, const TElFString& href) { Links.push_back(href); }
+  void DockStart(TObject*, TDragDockObject*&) {}
+  void DockEnd(TObject*, TObject*, int, int) {}
 };
+
+// The reading order and dock drag properties of the label, and the dock
+// drag properties of the edit beside it.
+void ExpectDocking(TLabelTestForm* form) {
+  auto* info = dynamic_cast<TElHTMLLabel*>(form->FindComponent("Info"));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->BiDiMode(), bdRightToLeftNoAlign);
+  EXPECT_FALSE(info->ParentBiDiMode());
+  for (const char* name : {"Info", "Folder"}) {
+    auto* control = dynamic_cast<TControl*>(form->FindComponent(name));
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_EQ(control->DragKind(), dkDock) << name;
+    EXPECT_EQ(control->OnStartDock, TStartDockEvent(form, &TLabelTestForm::DockStart)) << name;
+    EXPECT_EQ(control->OnEndDock, TEndDragEvent(form, &TLabelTestForm::DockEnd)) << name;
+  }
+}
 
 TEST(ElHTMLLabelStreaming, PropertiesComeFromTheFormText) {
   Publish<TLabelTestForm, TForm>()
       .Field("Info", &TLabelTestForm::Info)
-      .Method("InfoLinkClick", &TLabelTestForm::InfoLinkClick);
+      .Method("InfoLinkClick", &TLabelTestForm::InfoLinkClick)
+      .Method("DockStart", &TLabelTestForm::DockStart)
+      .Method("DockEnd", &TLabelTestForm::DockEnd);
   const std::string text =
       "object LabelTestForm: TLabelTestForm\n"
       "  Left = 0\n"
@@ -443,6 +466,18 @@ TEST(ElHTMLLabelStreaming, PropertiesComeFromTheFormText) {
       "    LinkStyle = [fsBold, fsUnderline]\n"
       "    WordWrap = True\n"
       "    OnLinkClick = InfoLinkClick\n"
+      "    BiDiMode = bdRightToLeftNoAlign\n"
+      "    DragKind = dkDock\n"
+      "    ParentBiDiMode = False\n"
+      "    OnEndDock = DockEnd\n"
+      "    OnStartDock = DockStart\n"
+      "  end\n"
+      "  object Folder: TElEdit\n"
+      "    DragKind = dkDock\n"
+      "    OnStartDock = DockStart\n"
+      "    OnEndDock = DockEnd\n"
+      "  end\n"
+      "  object Plain: TElHTMLLabel\n"
       "  end\n"
       "end\n";
   auto* form = new TLabelTestForm(nullptr);
@@ -464,7 +499,24 @@ TEST(ElHTMLLabelStreaming, PropertiesComeFromTheFormText) {
   EXPECT_EQ(data->LinkColor, clRed);
   info->OnLinkClick(info, L"go");
   EXPECT_EQ(form->Links, (std::vector<TElFString>{L"go"}));
+  ExpectDocking(form);
+
+  // Written where they differ from their defaults, in the order the
+  // controls list them, and read back.
+  const std::string written = ComponentToText(form);
   form->Free();
+  EXPECT_TRUE(WrittenInOrder(written, "Info",
+                             {"BiDiMode = bdRightToLeftNoAlign", "DragKind = dkDock", "ParentBiDiMode = False",
+                              "OnEndDock = DockEnd", "OnStartDock = DockStart"}))
+      << written;
+  EXPECT_TRUE(WrittenInOrder(written, "Folder", {"DragKind = dkDock", "OnStartDock = DockStart", "OnEndDock = DockEnd"}))
+      << written;
+  const std::string plain = ObjectText(written, "Plain");
+  for (const char* name : {"BiDiMode", "DragKind", "Dock"}) EXPECT_EQ(plain.find(name), std::string::npos) << name;
+  auto* copy = new TLabelTestForm(nullptr);
+  ReadComponentText(written, copy, "written label form");
+  ExpectDocking(copy);
+  copy->Free();
 }
 
 }  // namespace

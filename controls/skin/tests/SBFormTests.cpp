@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FormTextTestSupport.hpp"
 #include "SBCImage.hpp"
 #include "SBImgBtn.hpp"
 #include "SBSizableImgBtn.hpp"
@@ -43,17 +44,6 @@ std::string PageText() {
          "  end\n  object forward_button: TSBImgBtn\n" + kButtonLines +
          "  end\n  object sizable_button: TSBHorzSizableImgBtn\n" + kButtonLines +
          "  end\n  object plain_button: TSBImgBtn\n  end\nend\n";
-}
-
-// Whether the lines come in this order inside the object's part of the text.
-bool WrittenInOrder(const std::string& text, const std::string& object, const std::vector<std::string>& lines) {
-  size_t at = text.find("object " + object + ":");
-  const size_t end = text.find("object ", at + 1);
-  for (const std::string& line : lines) {
-    at = text.find(line, at);
-    if (at == std::string::npos || at > end) return false;
-  }
-  return true;
 }
 
 void ExpectPage(TSkinFormsPage* page) {
@@ -112,7 +102,7 @@ TEST(SkinForms, ActionsReadingOrderAndDockDragsComeBackFromTheForm) {
                              {"Caption = 'Next'", "Checked = True", "Enabled = False", "Hint = 'Goes on'",
                               "ShortCut = 116", "Visible = False", "OnExecute = Run", "OnUpdate = Run"}));
   // Defaults are left out.
-  const std::string plain = text.substr(text.find("object plain_button:"));
+  const std::string plain = ObjectText(text, "plain_button");
   for (const char* name : {"Action", "BiDiMode", "DragKind", "ParentBiDiMode", "Dock"})
     EXPECT_EQ(plain.find(name), std::string::npos) << name << " in\n" << plain;
 
