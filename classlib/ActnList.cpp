@@ -5,20 +5,28 @@
 
 #include "Consts.hpp"
 
+namespace {
+
+// Moves the item from its holder's list to the new holder's.
+template <class Holder, class Item>
+void MoveToHolder(Item* item, Holder*& holder, Holder* value, std::vector<Item*> Holder::*list) {
+  if (value == holder) return;
+  if (holder) {
+    auto& items = holder->*list;
+    items.erase(std::remove(items.begin(), items.end(), item), items.end());
+  }
+  holder = value;
+  if (value) (value->*list).push_back(item);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // TBasicActionLink
 
 TBasicActionLink::~TBasicActionLink() { SetAction(nullptr); }
 
-void TBasicActionLink::SetAction(TBasicAction* value) {
-  if (value == action_) return;
-  if (action_) {
-    auto& clients = action_->clients_;
-    clients.erase(std::remove(clients.begin(), clients.end(), this), clients.end());
-  }
-  action_ = value;
-  if (value) value->clients_.push_back(this);
-}
+void TBasicActionLink::SetAction(TBasicAction* value) { MoveToHolder(this, action_, value, &TBasicAction::clients_); }
 
 bool TBasicActionLink::Execute() { return action_ && action_->Execute(); }
 
@@ -64,6 +72,8 @@ void TBasicAction::Change() {
 // ---------------------------------------------------------------------------
 // TCustomAction
 
+TCustomAction::~TCustomAction() { SetActionList(nullptr); }
+
 void TCustomAction::BeforeDestruction() {
   SetActionList(nullptr);
   TBasicAction::BeforeDestruction();
@@ -84,13 +94,7 @@ void TCustomAction::SetShortCut(TShortCut value) { SetField(shortCut_, value); }
 void TCustomAction::SetVisible(bool value) { SetField(visible_, value); }
 
 void TCustomAction::SetActionList(TCustomActionList* list) {
-  if (list == actionList_) return;
-  if (actionList_) {
-    auto& actions = actionList_->actions_;
-    actions.erase(std::remove(actions.begin(), actions.end(), this), actions.end());
-  }
-  actionList_ = list;
-  if (list) list->actions_.push_back(this);
+  MoveToHolder<TCustomActionList, TCustomAction>(this, actionList_, list, &TCustomActionList::actions_);
 }
 
 // OnUpdate may free the action or disable it.

@@ -74,6 +74,7 @@ class TBasicAction : public TComponent {
 class TCustomAction : public TBasicAction {
  public:
   explicit TCustomAction(TComponent* owner) : TBasicAction(owner) {}
+  ~TCustomAction() override;
   void BeforeDestruction() override;
 
   const std::string& Caption() const { return caption_; }

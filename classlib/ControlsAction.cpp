@@ -1,4 +1,4 @@
-// A control's action and its reading order.
+// A control's action, its reading order, and actions' shortcuts in a form.
 #include "Controls.hpp"
 
 #include "Forms.hpp"
