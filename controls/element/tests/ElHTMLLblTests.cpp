@@ -426,20 +426,18 @@ class TLabelTestForm : public TForm {
   void DockEnd(TObject*, TObject*, int, int) {}
 };
 
-// The reading order and dock drag properties of the label, and the dock
-// drag properties of the edit beside it.
-void ExpectDocking(TLabelTestForm* form) {
-  auto* info = dynamic_cast<TElHTMLLabel*>(form->FindComponent("Info"));
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->BiDiMode(), bdRightToLeftNoAlign);
-  EXPECT_FALSE(info->ParentBiDiMode());
-  for (const char* name : {"Info", "Folder"}) {
-    auto* control = dynamic_cast<TControl*>(form->FindComponent(name));
-    ASSERT_NE(control, nullptr) << name;
-    EXPECT_EQ(control->DragKind(), dkDock) << name;
-    EXPECT_EQ(control->OnStartDock, TStartDockEvent(form, &TLabelTestForm::DockStart)) << name;
-    EXPECT_EQ(control->OnEndDock, TEndDragEvent(form, &TLabelTestForm::DockEnd)) << name;
-  }
+// The label's reading order and dock drags, and the edit's dock drags, are
+// written back as read (each differs from its default), in the order the
+// controls list them; a label left alone writes none of them.
+void ExpectDockingWritten(const std::string& text) {
+  EXPECT_TRUE(WrittenInOrder(text, "Info",
+                             {"BiDiMode = bdRightToLeftNoAlign", "DragKind = dkDock", "ParentBiDiMode = False",
+                              "OnEndDock = DockEnd", "OnStartDock = DockStart"}))
+      << text;
+  EXPECT_TRUE(WrittenInOrder(text, "Folder", {"DragKind = dkDock", "OnStartDock = DockStart", "OnEndDock = DockEnd"}))
+      << text;
+  const std::string plain = ObjectText(text, "Plain");
+  for (const char* name : {"BiDiMode", "DragKind", "Dock"}) EXPECT_EQ(plain.find(name), std::string::npos) << name;
 }
 
 TEST(ElHTMLLabelStreaming, PropertiesComeFromTheFormText) {
@@ -499,23 +497,12 @@ TEST(ElHTMLLabelStreaming, PropertiesComeFromTheFormText) {
   EXPECT_EQ(data->LinkColor, clRed);
   info->OnLinkClick(info, L"go");
   EXPECT_EQ(form->Links, (std::vector<TElFString>{L"go"}));
-  ExpectDocking(form);
-
-  // Written where they differ from their defaults, in the order the
-  // controls list them, and read back.
   const std::string written = ComponentToText(form);
   form->Free();
-  EXPECT_TRUE(WrittenInOrder(written, "Info",
-                             {"BiDiMode = bdRightToLeftNoAlign", "DragKind = dkDock", "ParentBiDiMode = False",
-                              "OnEndDock = DockEnd", "OnStartDock = DockStart"}))
-      << written;
-  EXPECT_TRUE(WrittenInOrder(written, "Folder", {"DragKind = dkDock", "OnStartDock = DockStart", "OnEndDock = DockEnd"}))
-      << written;
-  const std::string plain = ObjectText(written, "Plain");
-  for (const char* name : {"BiDiMode", "DragKind", "Dock"}) EXPECT_EQ(plain.find(name), std::string::npos) << name;
+  ExpectDockingWritten(written);
   auto* copy = new TLabelTestForm(nullptr);
   ReadComponentText(written, copy, "written label form");
-  ExpectDocking(copy);
+  ExpectDockingWritten(ComponentToText(copy));
   copy->Free();
 }
 

@@ -25,58 +25,37 @@ class TSkinFormsPage : public TForm {
   void DockEnd(TObject*, TObject*, int, int) {}
 };
 
-const char* const kDockLines = "    DragKind = dkDock\n    OnEndDock = DockEnd\n    OnStartDock = DockStart\n";
-const char* const kButtonLines =
-    "    Action = next_action\n    BiDiMode = bdRightToLeft\n    DragKind = dkDock\n"
-    "    ParentBiDiMode = False\n    OnEndDock = DockEnd\n    OnStartDock = DockStart\n";
+using TLines = std::vector<std::string>;
+const TLines kActionLines = {"Caption = 'Next'", "Checked = True", "Enabled = False", "Hint = 'Goes on'",
+                             "ShortCut = 116",   "Visible = False", "OnExecute = Run", "OnUpdate = Run"};
+const TLines kDockLines = {"DragKind = dkDock", "OnEndDock = DockEnd", "OnStartDock = DockStart"};
+const TLines kButtonLines = {"Action = next_action", "BiDiMode = bdRightToLeft", "DragKind = dkDock",
+                             "ParentBiDiMode = False", "OnEndDock = DockEnd",    "OnStartDock = DockStart"};
 
-std::string PageText() {
-  return std::string(
-             "object page: TSkinFormsPage\n"
-             "  object actions: TActionList\n"
-             "    object next_action: TAction\n"
-             "      Caption = 'Next'\n      Checked = True\n      Enabled = False\n      Hint = 'Goes on'\n"
-             "      ShortCut = 116\n      Visible = False\n      OnExecute = Run\n      OnUpdate = Run\n"
-             "    end\n"
-             "  end\n"
-             "  object picture: TSBCImage\n") +
-         kDockLines + "  end\n  object bar: TSBTripleCImage\n" + kDockLines +
-         "  end\n  object forward_button: TSBImgBtn\n" + kButtonLines +
-         "  end\n  object sizable_button: TSBHorzSizableImgBtn\n" + kButtonLines +
-         "  end\n  object plain_button: TSBImgBtn\n  end\nend\n";
+std::string Lines(const TLines& lines, const std::string& indent) {
+  std::string text;
+  for (const std::string& line : lines) text += indent + line + "\n";
+  return text;
 }
 
-void ExpectPage(TSkinFormsPage* page) {
-  auto* action = dynamic_cast<TAction*>(page->FindComponent("next_action"));
-  ASSERT_NE(action, nullptr);
-  EXPECT_EQ(action->ActionList(), page->FindComponent("actions"));
-  EXPECT_EQ(action->Caption(), "Next");
-  EXPECT_TRUE(action->Checked());
-  EXPECT_FALSE(action->Enabled());
-  EXPECT_EQ(action->Hint(), "Goes on");
-  EXPECT_EQ(action->ShortCut(), VK_F5);
-  EXPECT_FALSE(action->Visible());
-  EXPECT_EQ(action->OnExecute, TNotifyEvent(page, &TSkinFormsPage::Run));
-  EXPECT_EQ(action->OnUpdate, TNotifyEvent(page, &TSkinFormsPage::Run));
-  for (const char* name : {"picture", "bar", "forward_button", "sizable_button"}) {
-    SCOPED_TRACE(name);
-    auto* control = dynamic_cast<TControl*>(page->FindComponent(name));
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->DragKind(), dkDock);
-    EXPECT_EQ(control->OnEndDock, TEndDragEvent(page, &TSkinFormsPage::DockEnd));
-    EXPECT_EQ(control->OnStartDock, TStartDockEvent(page, &TSkinFormsPage::DockStart));
-  }
+std::string Object(const std::string& name, const std::string& type, const std::string& lines) {
+  return "  object " + name + ": " + type + "\n" + lines + "  end\n";
+}
+
+// What the page's form text names is in the written text, in the same
+// order: each value was read, and each differs from its default. A button
+// shows it followed the action by its caption, state and visibility.
+void ExpectWritten(const std::string& text) {
+  EXPECT_TRUE(WrittenInOrder(text, "next_action", kActionLines));
+  for (const char* name : {"picture", "bar"}) EXPECT_TRUE(WrittenInOrder(text, name, kDockLines)) << name;
   for (const char* name : {"forward_button", "sizable_button"}) {
-    SCOPED_TRACE(name);
-    auto* button = dynamic_cast<TControl*>(page->FindComponent(name));
-    EXPECT_EQ(button->Action(), action);
-    // The control takes what the action has, as the action is read.
-    EXPECT_EQ(button->Caption(), "Next");
-    EXPECT_FALSE(button->Enabled());
-    EXPECT_FALSE(button->Visible());
-    EXPECT_EQ(button->BiDiMode(), bdRightToLeft);
-    EXPECT_FALSE(button->ParentBiDiMode());
+    EXPECT_TRUE(WrittenInOrder(text, name, {"Caption = 'Next'", "Enabled = False", "Visible = False"})) << name;
+    EXPECT_TRUE(WrittenInOrder(text, name, kButtonLines)) << name;
   }
+  // Defaults are left out.
+  const std::string plain = ObjectText(text, "plain_button");
+  for (const char* name : {"Action", "BiDiMode", "DragKind", "ParentBiDiMode", "Dock"})
+    EXPECT_EQ(plain.find(name), std::string::npos) << name << " in\n" << plain;
 }
 
 TEST(SkinForms, ActionsReadingOrderAndDockDragsComeBackFromTheForm) {
@@ -84,31 +63,24 @@ TEST(SkinForms, ActionsReadingOrderAndDockDragsComeBackFromTheForm) {
       .Method("Run", &TSkinFormsPage::Run)
       .Method("DockStart", &TSkinFormsPage::DockStart)
       .Method("DockEnd", &TSkinFormsPage::DockEnd);
+  const std::string form = "object page: TSkinFormsPage\n  object actions: TActionList\n  " +
+                           Object("next_action", "TAction", Lines(kActionLines, "      ")) + "  end\n" +
+                           Object("picture", "TSBCImage", Lines(kDockLines, "    ")) +
+                           Object("bar", "TSBTripleCImage", Lines(kDockLines, "    ")) +
+                           Object("forward_button", "TSBImgBtn", Lines(kButtonLines, "    ")) +
+                           Object("sizable_button", "TSBHorzSizableImgBtn", Lines(kButtonLines, "    ")) +
+                           Object("plain_button", "TSBImgBtn", "") + "end\n";
   auto* page = new TSkinFormsPage(Application);
-  ReadComponentText(PageText(), page, "kit page");
-  ExpectPage(page);
+  ReadComponentText(form, page, "kit page");
+  auto* action = static_cast<TCustomAction*>(page->FindComponent("next_action"));
+  EXPECT_EQ(action->ActionList(), page->FindComponent("actions"));
   const std::string text = ComponentToText(page);
   page->Free();
-
-  for (const char* name : {"picture", "bar"})
-    EXPECT_TRUE(WrittenInOrder(text, name, {"DragKind = dkDock", "OnEndDock = DockEnd", "OnStartDock = DockStart"}))
-        << name;
-  for (const char* name : {"forward_button", "sizable_button"})
-    EXPECT_TRUE(WrittenInOrder(text, name,
-                               {"Action = next_action", "BiDiMode = bdRightToLeft", "DragKind = dkDock",
-                                "ParentBiDiMode = False", "OnEndDock = DockEnd", "OnStartDock = DockStart"}))
-        << name;
-  EXPECT_TRUE(WrittenInOrder(text, "next_action",
-                             {"Caption = 'Next'", "Checked = True", "Enabled = False", "Hint = 'Goes on'",
-                              "ShortCut = 116", "Visible = False", "OnExecute = Run", "OnUpdate = Run"}));
-  // Defaults are left out.
-  const std::string plain = ObjectText(text, "plain_button");
-  for (const char* name : {"Action", "BiDiMode", "DragKind", "ParentBiDiMode", "Dock"})
-    EXPECT_EQ(plain.find(name), std::string::npos) << name << " in\n" << plain;
+  ExpectWritten(text);
 
   auto* copy = new TSkinFormsPage(Application);
   ReadComponentText(text, copy, "written kit page");
-  ExpectPage(copy);
+  ExpectWritten(ComponentToText(copy));
   copy->Free();
 }
 
