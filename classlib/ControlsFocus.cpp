@@ -101,7 +101,7 @@ bool TWinControl::DoKeyDown(TWMKey& m) {
     m.SetCharCode(0);
     return true;
   }
-  if (form && form != this && static_cast<TCustomForm*>(form)->KeyPreview()) {
+  if (form && form != this && form->KeyPreview()) {
     form->KeyDown(key, shift);
     if (key == 0) {
       m.SetCharCode(0);
