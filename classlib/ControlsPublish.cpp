@@ -232,6 +232,25 @@ void RegisterStandard() {
       .Property("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup, true);
 }
 
+// Built for TControl once, so that the classes that publish them share one
+// set of accessors.
+const TClassInfo& OptionalControlProperties() {
+  static const TClassInfo table = [] {
+    TClassInfo info(ClassOf<TControl>(), nullptr);
+    TPublisher<TControl>(&info)
+        .Property("Action", &TControl::Action, &TControl::SetAction)
+        .Property("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode).Stored(&TControl::IsBiDiModeStored)
+        .Property("DockOrientation", &TControl::DockOrientation, &TControl::SetDockOrientation, doNoOrient)
+        .Property("DragKind", &TControl::DragKind, &TControl::SetDragKind, dkDrag)
+        .Property("Floating", &TControl::Floating, nullptr, false)
+        .Property("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode, true)
+        .Property("OnEndDock", EventGetter(&TControl::OnEndDock), EventSetter(&TControl::OnEndDock))
+        .Property("OnStartDock", EventGetter(&TControl::OnStartDock), EventSetter(&TControl::OnStartDock));
+    return info;
+  }();
+  return table;
+}
+
 void RegisterActions() {
   using A = TCustomAction;
   Publish<TAction, TComponent>()
@@ -246,6 +265,16 @@ void RegisterActions() {
   Publish<TActionList, TComponent>();
 }
 }  // namespace
+
+std::vector<const TPropInfo*> ControlProperties(std::initializer_list<const char*> names) {
+  std::vector<const TPropInfo*> result;
+  for (const char* name : names) {
+    const TPropInfo* p = OptionalControlProperties().FindProperty(name);
+    if (!p) throw EInvalidOperation(std::string("Unknown control property ") + name);
+    result.push_back(p);
+  }
+  return result;
+}
 
 void RegisterControlClasses() {
   static bool done = false;

@@ -404,3 +404,10 @@ extern const TUnitInfo FormsUnit;
 void InitForms();
 // Registers the published properties of the window classes for form files.
 void RegisterControlClasses();
+struct TPropInfo;
+// The control properties the library publishes only for the classes that
+// list them (Action, BiDiMode, DockOrientation, DragKind, Floating,
+// ParentBiDiMode, OnEndDock, OnStartDock), each built once: a class adds
+// them to its table, in its own order, with
+// Publish<TMyControl, TCustomControl>().Add(ControlProperties({"Action", "DragKind"})).
+std::vector<const TPropInfo*> ControlProperties(std::initializer_list<const char*> names);

@@ -339,6 +339,12 @@ class TPublisher {
     };
     return *this;
   }
+  // Properties built once elsewhere (a base class's that only some classes
+  // publish), appended in the order given.
+  TPublisher& Add(const std::vector<const TPropInfo*>& shared) {
+    for (const TPropInfo* p : shared) info_->Properties.push_back(*p);
+    return *this;
+  }
   // The last (integer) property also reads and writes these identifiers.
   TPublisher& Idents(const TIdentMapper* mapper) {
     info_->Properties.back().Idents = mapper;

@@ -3,6 +3,7 @@
 #include "ElIni.hpp"
 #include "ElTree.hpp"
 #include "ElTreeInplace.hpp"
+#include "Forms.hpp"
 #include "Menus.hpp"
 #include "Streaming.hpp"
 
@@ -48,13 +49,8 @@ void PublishTree() {
       .Property("LeftPosition", &C::LeftPosition, &C::SetLeftPosition, 0)
       .Property("HeaderPopupMenu", &C::HeaderPopupMenu, &C::SetHeaderPopupMenu);
   Publish<TElTree, C>()
-      .Property("Action", &C::Action, &C::SetAction)
-      .Property("DockOrientation", &C::DockOrientation, &C::SetDockOrientation, doNoOrient)
       .Property("DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered, true)
-      .Property("DragKind", &C::DragKind, &C::SetDragKind, dkDrag)
-      .Property("Floating", &C::Floating, nullptr, false)
-      .Property("OnStartDock", EventGetter(&C::OnStartDock), EventSetter(&C::OnStartDock))
-      .Property("OnEndDock", EventGetter(&C::OnEndDock), EventSetter(&C::OnEndDock))
+      .Add(ControlProperties({"Action", "DockOrientation", "DragKind", "Floating", "OnStartDock", "OnEndDock"}))
       .Property("ActiveBorderType", &C::ActiveBorderType, &C::SetActiveBorderType, fbtSunken)
       .Property("AlwaysKeepFocus", &C::AlwaysKeepFocus, &C::SetAlwaysKeepFocus, false)
       .Property("AlwaysKeepSelection", &C::AlwaysKeepSelection, &C::SetAlwaysKeepSelection, true)

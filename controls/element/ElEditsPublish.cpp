@@ -2,6 +2,7 @@
 // differ from the starting values for a few properties on purpose: a form
 // that leaves such a property out keeps the starting value.
 #include "ElEdits.hpp"
+#include "Forms.hpp"
 #include "Streaming.hpp"
 
 namespace {
@@ -78,9 +79,7 @@ void RegisterEdit() {
       .Property("OnResize", onResize.first, onResize.second)
       .Property("OnMouseEnter", onMouseEnter.first, onMouseEnter.second)
       .Property("OnMouseLeave", onMouseLeave.first, onMouseLeave.second)
-      .Property("DragKind", &T::DragKind, &T::SetDragKind, dkDrag)
-      .Property("OnStartDock", EventGetter(&T::OnStartDock), EventSetter(&T::OnStartDock))
-      .Property("OnEndDock", EventGetter(&T::OnEndDock), EventSetter(&T::OnEndDock));
+      .Add(ControlProperties({"DragKind", "OnStartDock", "OnEndDock"}));
 }
 
 void InitEdits() {

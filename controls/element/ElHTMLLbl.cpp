@@ -2,6 +2,7 @@
 
 #include "ElTools.hpp"
 #include "ElVCLUtils.hpp"
+#include "Forms.hpp"
 #include "Streaming.hpp"
 
 TRect HTMLLabelTextRect(int clientWidth, int clientHeight, int textWidth, int textHeight, TTextLayout layout,
@@ -303,11 +304,7 @@ void InitElHTMLLbl() {
   // Cursor names as the class library's controls read them.
   const TIdentMapper* cursorNames = ClassInfoOfClass(ClassOf<TControl>())->FindProperty("Cursor")->Idents;
   Publish<L, TCustomLabel>()
-      .Property("BiDiMode", &L::BiDiMode, &L::SetBiDiMode).Stored(&L::IsBiDiModeStored)
-      .Property("DragKind", &L::DragKind, &L::SetDragKind, dkDrag)
-      .Property("ParentBiDiMode", &L::ParentBiDiMode, &L::SetParentBiDiMode, true)
-      .Property("OnEndDock", EventGetter(&L::OnEndDock), EventSetter(&L::OnEndDock))
-      .Property("OnStartDock", EventGetter(&L::OnStartDock), EventSetter(&L::OnStartDock))
+      .Add(ControlProperties({"BiDiMode", "DragKind", "ParentBiDiMode", "OnEndDock", "OnStartDock"}))
       .Property("Caption", &L::Caption, &L::SetCaption)
       .Property("Hint", &L::Hint, &L::SetHint)
       .Property("Cursor", &L::Cursor, &L::SetCursor).Idents(cursorNames)

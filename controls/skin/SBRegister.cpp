@@ -10,15 +10,6 @@
 
 namespace {
 
-// The kit's picture controls and buttons publish the dock events; a dock
-// drag of theirs ends without a target, as the class library has no dock
-// sites.
-template <class T>
-void PublishDockEvents(TPublisher<T>& p) {
-  p.Property("OnEndDock", EventGetter(&T::OnEndDock), EventSetter(&T::OnEndDock))
-      .Property("OnStartDock", EventGetter(&T::OnStartDock), EventSetter(&T::OnStartDock));
-}
-
 // The buttons' look pictures after the class's own, then (after the class's
 // own settings) the action, reading order, drag kind, the dock events and
 // the caption.
@@ -38,12 +29,8 @@ void PublishButtonPictures(TPublisher<T>& p) {
 
 template <class T>
 void PublishButtonCaption(TPublisher<T>& p) {
-  p.Property("Action", &T::Action, &T::SetAction)
-      .Property("BiDiMode", &T::BiDiMode, &T::SetBiDiMode).Stored(&T::IsBiDiModeStored)
-      .Property("DragKind", &T::DragKind, &T::SetDragKind, dkDrag)
-      .Property("ParentBiDiMode", &T::ParentBiDiMode, &T::SetParentBiDiMode, true);
-  PublishDockEvents(p);
-  p.Property("Alignment", &T::Alignment, &T::SetAlignment, taCenter)
+  p.Add(ControlProperties({"Action", "BiDiMode", "DragKind", "ParentBiDiMode", "OnEndDock", "OnStartDock"}))
+      .Property("Alignment", &T::Alignment, &T::SetAlignment, taCenter)
       .Property("Layout", &T::Layout, &T::SetLayout, tlCenter)
       .Property("TextOffset", &T::TextOffset, &T::SetTextOffset)
       .Property("WordWrap", &T::WordWrap, &T::SetWordWrap)
@@ -57,29 +44,27 @@ void PublishButtonCaption(TPublisher<T>& p) {
 }
 
 void RegisterImage() {
-  auto p = Publish<TSBCImage, TCustomControl>();
-  p.Property("Picture", &TSBCImage::Picture, nullptr).Stored(&TSBCImage::HasOwnPictures)
+  Publish<TSBCImage, TCustomControl>()
+      .Property("Picture", &TSBCImage::Picture, nullptr).Stored(&TSBCImage::HasOwnPictures)
       .Property("PicResource", &TSBCImage::PicResource, &TSBCImage::SetPicResource, std::string())
       .Property("Stretch", &TSBCImage::Stretch, &TSBCImage::SetStretch, false)
       .Property("Transparent", &TSBCImage::Transparent, &TSBCImage::SetTransparent, false)
       .Property("Tile", &TSBCImage::Tile, &TSBCImage::SetTile, false)
       .Property("Cropped", &TSBCImage::Cropped, &TSBCImage::SetCropped)
       .Property("TransparentCrop", &TSBCImage::TransparentCrop, &TSBCImage::SetTransparentCrop, false)
-      .Property("DragKind", &TSBCImage::DragKind, &TSBCImage::SetDragKind, dkDrag);
-  PublishDockEvents(p);
+      .Add(ControlProperties({"DragKind", "OnEndDock", "OnStartDock"}));
 }
 
 void RegisterBar() {
   using T = TSBTripleCImage;
-  auto p = Publish<T, TCustomControl>();
-  p.Property("PictureLeft", &T::PictureLeft, nullptr).Stored(&T::HasOwnPictures)
+  Publish<T, TCustomControl>()
+      .Property("PictureLeft", &T::PictureLeft, nullptr).Stored(&T::HasOwnPictures)
       .Property("PictureRight", &T::PictureRight, nullptr).Stored(&T::HasOwnPictures)
       .Property("PictureTile", &T::PictureTile, nullptr).Stored(&T::HasOwnPictures)
       .Property("PicResource", &T::PicResource, &T::SetPicResource, std::string())
       .Property("Transparent", &T::Transparent, &T::SetTransparent, false)
       .Property("Cropped", &T::Cropped, &T::SetCropped)
-      .Property("DragKind", &T::DragKind, &T::SetDragKind, dkDrag);
-  PublishDockEvents(p);
+      .Add(ControlProperties({"DragKind", "OnEndDock", "OnStartDock"}));
 }
 
 void RegisterImageButton() {
