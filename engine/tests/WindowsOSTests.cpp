@@ -43,33 +43,17 @@ TEST(WindowsOS, AdministratorIsWhoOpensTheServiceManagerWithFullAccess) {
 
 namespace {
 
-// The handles this process holds, from the system's handle table (the
-// handle count of GetProcessHandleCount is not kept by every system).
+// The handles this process holds, found by asking for each possible handle's
+// flags. The system's list of every handle would give them in one call, but
+// Wine 8.0's server crashes on that list while a program started from outside
+// Wine connects to it (scripts/wine-env.sh); GetProcessHandleCount is not kept
+// by every system.
 int OwnHandleCount() {
-  struct TEntry {
-    ULONG OwnerPid;
-    BYTE ObjectType;
-    BYTE Flags;
-    USHORT Value;
-    PVOID Object;
-    ULONG Access;
-  };
-  using TQuery = LONG(WINAPI*)(int, PVOID, ULONG, PULONG);
-  auto query = reinterpret_cast<TQuery>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-  if (!query) return -1;
-  std::vector<char> buffer(1 << 20);
-  ULONG needed = 0;
-  LONG status;
-  while ((status = query(16, buffer.data(), ULONG(buffer.size()), &needed)) == LONG(0xC0000004))
-    buffer.resize(buffer.size() * 2);
-  if (status != 0) return -1;
-  ULONG count = *reinterpret_cast<ULONG*>(buffer.data());
-  auto entries = reinterpret_cast<TEntry*>(buffer.data() + sizeof(void*));
-  int own = 0;
-  for (ULONG i = 0; i < count; ++i)
-    if (entries[i].OwnerPid == GetCurrentProcessId()) ++own;
-  return own;
+  int count = 0;
+  DWORD flags;
+  for (UINT_PTR value = 4; value < 0x8000; value += 4)
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+  return count;
 }
 
 }  // namespace
@@ -79,7 +63,6 @@ TEST(ShellOpen, ClosesTheProcessHandleItAsksFor) {
   ShellOpen(WindowsFolder + "\\system32\\cmd.exe", "/c exit 0");
   Sleep(300);
   int before = OwnHandleCount();
-  if (before <= 0) GTEST_SKIP() << "this system does not list handles";
   for (int i = 0; i < 5; ++i) ShellOpen(WindowsFolder + "\\system32\\cmd.exe", "/c exit 0");
   Sleep(500);
   int after = OwnHandleCount();

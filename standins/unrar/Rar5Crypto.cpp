@@ -1,5 +1,9 @@
 #include "Rar5Crypto.hpp"
 
+#include <windows.h>
+// After windows.h.
+#include <ntsecapi.h>
+
 #include <gcrypt.h>
 
 #include <cstring>
@@ -96,15 +100,15 @@ uint32_t TweakCrc(uint32_t crc, const DerivedKeys& keys) {
   return folded;
 }
 
+// Salts and IVs come from the system's generator. libgcrypt's own gatherer
+// asks the system for the list of every handle of every process each time,
+// which crashes Wine 8.0's server while a program started from outside Wine
+// connects to it; the tests' archives are written in such runs.
 void RandomBytes(uint8_t* out, size_t size) {
-  InitCrypto();
-  gcry_randomize(out, size, GCRY_STRONG_RANDOM);
+  if (!RtlGenRandom(out, static_cast<ULONG>(size))) throw std::runtime_error("the system gave no random bytes");
 }
 
-void RandomIv(uint8_t* out, size_t size) {
-  InitCrypto();
-  gcry_create_nonce(out, size);
-}
+void RandomIv(uint8_t* out, size_t size) { RandomBytes(out, size); }
 
 AesCbc::AesCbc(const std::array<uint8_t, 32>& key, const Iv& iv, Direction direction)
     : direction_(direction) {

@@ -1,6 +1,6 @@
-// The archive format's cryptography, all of it through libgcrypt: key
-// derivation with its password check, AES-256-CBC in both directions, the
-// tweaked checksum, and random salts and IVs for the writer.
+// The archive format's cryptography through libgcrypt: key derivation with
+// its password check, AES-256-CBC in both directions, the tweaked checksum;
+// and random salts and IVs for the writer, from the system's generator.
 #pragma once
 
 #include <array>
