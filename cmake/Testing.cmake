@@ -1,6 +1,34 @@
 # add_wine_gtest(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>] [LABELS <l...>] [DESKTOP])
 # One GoogleTest program, one CTest entry, run under Wine through the
 # cross-compiling emulator. Does nothing when tests are not built.
+#
+# TIMEOUT is the program's stall limit, a few times its time in a parallel
+# run on a loaded machine (default 60 s): past it the emulator reports the
+# test case and the threads' backtraces and ends the program (WINE_RUN_TIMEOUT
+# in scripts/wine-env.sh). The i686 tree's programs run in an emulated
+# machine, several times slower: its limits are scaled.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  set(WINE_STALL_SCALE 8)
+else()
+  set(WINE_STALL_SCALE 1)
+endif()
+
+# wine_test_limit(<test> <stall limit s> [<whole s>]): the limits of a test
+# run through wine_run_program: each program it runs is ended after the stall
+# limit, and CTest ends the whole test after <whole> seconds, by default the
+# stall limit and the time the report takes.
+function(wine_test_limit test limit)
+  if(ARGC GREATER 2)
+    set(whole ${ARGV2})
+  else()
+    math(EXPR whole "${limit} + 120")
+  endif()
+  math(EXPR limit "${limit} * ${WINE_STALL_SCALE}")
+  math(EXPR whole "${whole} * ${WINE_STALL_SCALE}")
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT WINE_RUN_TIMEOUT=${limit})
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${whole})
+endfunction()
+
 if(NOT PROJECT_BUILD_TESTS)
   function(add_wine_gtest name)
   endfunction()
@@ -30,13 +58,14 @@ function(add_wine_gtest name)
   set_target_properties(${name} PROPERTIES SUFFIX ".exe")
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 600)
+    set(ARG_TIMEOUT 60)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  wine_test_limit(${name} ${ARG_TIMEOUT})
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
   if(ARG_DESKTOP)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop ENVIRONMENT WINE_RUN_DESKTOP=1)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT WINE_RUN_DESKTOP=1)
   endif()
 endfunction()

@@ -44,7 +44,7 @@ _scenario_run() {
   export WINEPREFIX="$prefix"
   wineserver -p
   scenario_enter "$test"
-  "$WINE" "$EXE" --gtest_color=no --gtest_filter="$test" </dev/null
+  wine_run_program "$WINE" "$EXE" --gtest_color=no --gtest_filter="$test" </dev/null
   rc=$?
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true

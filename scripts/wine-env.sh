@@ -155,6 +155,158 @@ wine_env_desktop() {
   export WINE_DESKTOP_PREFIX="$prefix"
 }
 
+# Runs a Windows program (the arguments, "$WINE" first) with its output in a
+# file shown as it grows, and returns its status. With WINE_RUN_TIMEOUT set
+# (seconds) a program still running after that long is taken as stalled:
+# the run says which test case it was in and where each of its threads and
+# of the programs it started stands, then ends it (status 124), so a stall
+# fails well before the test runner's own limit and is diagnosed from the
+# run's log alone. The file matters besides: the first program of a prefix
+# that needs the desktop starts Wine's desktop process, which inherits the
+# program's output and holds it open until the last window of the prefix is
+# gone; whoever reads that output (CTest) would wait for every other program.
+wine_run_program() {
+  local log pid status watch=""
+  log="$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")"
+  "$@" <&0 >"$log" 2>&1 &
+  pid=$!
+  if [ -n "${WINE_RUN_TIMEOUT:-}" ]; then
+    _wine_watch "$pid" "$WINE_RUN_TIMEOUT" "$log" "$2" &
+    watch=$!
+  fi
+  tail -n +1 -s 0.2 -f --pid="$pid" "$log"
+  wait "$pid" 2>/dev/null
+  status=$?
+  if [ -n "$watch" ]; then
+    if [ -e "$log.stalled" ]; then
+      wait "$watch"
+      status=124
+    else
+      kill "$watch" 2>/dev/null
+      wait "$watch" 2>/dev/null
+    fi
+  fi
+  # A program of GoogleTest's that ends well prints its summary last. One
+  # whose Wine server went away ends with status 0 and no more output: that
+  # is a failure, never a pass.
+  if [ $status -eq 0 ] && _wine_is_gtest_run "${@:2}" && ! grep -q '^\[  PASSED  \]' "$log"; then
+    echo "== ${2##*/} ended without GoogleTest's summary (did the prefix's Wine server end?)"
+    status=1
+  fi
+  rm -f "$log" "$log.stalled"
+  return $status
+}
+
+# True when the arguments run GoogleTest's tests (not only list them).
+_wine_is_gtest_run() {
+  local arg gtest=1
+  for arg in "$@"; do
+    case "$arg" in
+      --gtest_list_tests) return 1 ;;
+      --gtest_*) gtest=0 ;;
+    esac
+  done
+  return $gtest
+}
+
+# Waits for the program PID for LIMIT seconds, then reports the stall and
+# ends it.
+_wine_watch() {
+  local pid="$1" limit="$2" log="$3" exe="$4" start=$SECONDS
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ $((SECONDS - start)) -ge "$limit" ]; then
+      : >"$log.stalled"
+      wine_stall_report "$pid" "$limit" "$log" "$exe"
+      kill -KILL "$pid" 2>/dev/null
+      return 0
+    fi
+    sleep 1
+  done
+}
+
+# The Windows process ids of the program named NAME in the prefix and of
+# every program it started, from the debugger's process tree.
+_wine_process_tree() {
+  local name="${1,,}"
+  timeout 30 winedbg --command "info process" 2>/dev/null | tr -d '\r' | awk -v name="$name" '
+    NR == 1 { next }
+    {
+      q = index($0, "'\''"); if (!q) next
+      exe = tolower(substr($0, q + 1)); sub(/'\''.*/, "", exe)
+      id = $1; sub(/^=/, "", id)
+      if (depth && q > depth) { print id; next }
+      depth = 0
+      if (exe == name) { print id; depth = q }
+    }'
+}
+
+# The host process ids of the Wine servers of PREFIX.
+_wine_server_pids() {
+  local p
+  for p in /proc/[0-9]*; do
+    [[ "$(cat "$p/comm" 2>/dev/null)" == wineserver* ]] || continue
+    { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$1" && echo "${p#/proc/}"
+  done
+}
+
+# The debugger names a frame of our own programs and libraries only by its
+# offset in the module ("in engine_tests (+0x1a2b)"): such a frame gets its
+# function and source line from the module beside the program.
+_wine_frame_lines() {
+  local dir="$1" line module offset file base
+  while IFS= read -r line; do
+    echo "$line"
+    [[ "$line" =~ \ in\ ([A-Za-z0-9_.-]+)\ \(\+0x([0-9a-f]+)\) ]] || continue
+    module="${BASH_REMATCH[1]}" offset="${BASH_REMATCH[2]}"
+    for file in "$dir/$module.exe" "$dir/$module.dll" "$dir/$module"; do
+      [ -f "$file" ] || continue
+      base="$(x86_64-w64-mingw32-objdump -p "$file" 2>/dev/null | awk '$1 == "ImageBase" { print $2; exit }')"
+      [ -n "$base" ] || break
+      LC_ALL=C x86_64-w64-mingw32-addr2line -f -C -i -p -e "$file" "$(printf '0x%x' $((0x$base + 0x$offset)))" 2>/dev/null |
+        sed 's/^/       /'
+      break
+    done
+  done
+}
+
+# Says where the stalled program PID (its Wine process) stands: the test case
+# its output last started, then the backtrace of each thread of it and of
+# the programs it started, and each host thread's kernel wait.
+wine_stall_report() {
+  local pid="$1" limit="$2" log="$3" exe="$4" name wpid tids cmds t servers
+  name="$(basename "${exe//\\//}")"
+  echo
+  echo "== STALLED: $name still running after $limit s; ended after this report"
+  echo "== test case: $(tr -d '\r' <"$log" | awk '
+    /^\[ RUN      \] / { c = $4 }
+    /^\[       OK \] / || /^\[  FAILED  \] / { if ($4 == c) c = "" }
+    END { print (c == "" ? "(none running)" : c) }')"
+  servers="$(_wine_server_pids "$WINEPREFIX")"
+  echo "== the prefix's Wine server: ${servers:-none running}"
+  echo "== host threads (id, name, state, kernel wait):"
+  for t in /proc/"$pid"/task/*; do
+    [ -r "$t/stat" ] || continue
+    echo "   ${t##*/} $(cat "$t/comm" 2>/dev/null) $(awk '{print $3}' "$t/stat" 2>/dev/null) $(cat "$t/wchan" 2>/dev/null)"
+  done
+  if [ -z "$servers" ]; then
+    echo "== no backtraces: the debugger needs the server; a program whose server is gone waits for it forever"
+    echo "== end of the stall report for $name"
+    return 0
+  fi
+  for wpid in $(_wine_process_tree "$name"); do
+    tids="$(timeout 30 winedbg --command "info thread" 2>/dev/null | tr -d '\r' |
+      awk -v p="$wpid" '/^[0-9a-f]/ { cur = $1 } /^\t/ && cur == p { print $1 }')"
+    cmds="$(mktemp "${TMPDIR:-/tmp}/wine-stall.XXXXXX")"
+    for t in $tids; do echo "bt 0x$t"; done >"$cmds"
+    echo detach >>"$cmds"
+    echo "== Windows process $wpid, threads: $(echo $tids)"
+    timeout 60 winedbg --file "$cmds" "0x$wpid" 2>&1 | tr -d '\r' | grep -v '^0x[0-9a-f]*.*: ret' |
+      _wine_frame_lines "$(dirname "$exe")" || echo "   (the debugger could not attach in time)"
+    rm -f "$cmds"
+  done
+  echo "== end of the stall report for $name"
+}
+
 wine_env_stop() {
   local prefix
   for prefix in "${_wine_env_started_servers[@]}"; do

@@ -7,7 +7,8 @@ add_wine_gtest(engine_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/DeleteTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/InstallRecordTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/WindowsOSTests.cpp
-  LIBS engine engine_strings)
+  LIBS engine engine_strings
+  TIMEOUT 90)
 target_include_directories(engine_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 # The tests run the build's rarpack and load its unrar.dll.
 add_dependencies(engine_tests rarpack unrar)
@@ -34,5 +35,7 @@ target_link_libraries(engine_scenarios PRIVATE engine engine_strings gtest_main 
 add_test(NAME engine_scenarios
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/run-scenarios.sh ${CMAKE_BINARY_DIR} $<TARGET_FILE:engine_scenarios>)
 # The uninstaller's message boxes show on the test run's one desktop.
-set_tests_properties(engine_scenarios PROPERTIES TIMEOUT 1800 RESOURCE_LOCK wine_desktop)
+set_tests_properties(engine_scenarios PROPERTIES RESOURCE_LOCK wine_desktop)
+# About 100 s in all, a few seconds each.
+wine_test_limit(engine_scenarios 60 600)
 add_dependencies(engine_scenarios payload uninstall_seamed unrar rarpack)

@@ -19,7 +19,7 @@ status=0
 for active in 0 1; do
   "$WINE" reg add "$key" /v ThemeActive /d "$active" /f >/dev/null 2>&1
   echo "== visual style active: $active"
-  EL_EXPECT_THEME=$active "$WINE" "$EXE" --gtest_color=no \
+  EL_EXPECT_THEME=$active wine_run_program "$WINE" "$EXE" --gtest_color=no \
     --gtest_filter="*NoStyle.*:*ActiveStyle.*" || status=1
 done
 exit $status

@@ -14,7 +14,7 @@ status=0
 for version in "$@"; do
   "$WINE" reg add 'HKCU\Software\Wine' /v Version /d "$version" /f >/dev/null 2>&1
   echo "== Windows version $version"
-  EL_EXPECTED_WINDOWS="$version" "$WINE" "$EXE" --gtest_color=no \
+  EL_EXPECTED_WINDOWS="$version" wine_run_program "$WINE" "$EXE" --gtest_color=no \
     --gtest_filter='ElToolsFlags.*:ElUxThemeVersions.*' || status=1
 done
 exit $status
