@@ -71,12 +71,19 @@ wine_prefix_settings() {
 # Creates the prefix when it is missing: a copy of WINE_PREFIX_TEMPLATE when
 # that names a ready prefix, else by wineboot, with the Mono and Gecko
 # installers disabled for this one step, since the machine has no internet.
+# A prefix is whole once its creation ran to the end, which the stamp file
+# records: one cut short (a full disk, an interrupted run) has a registry but
+# not everything else, and is made again instead of failing every later run.
+wine_prefix_ready() { [ -f "$1/.prefix-ready" ]; }
+
 wine_prefix_init() {
   local prefix="$1"
-  if [ ! -f "$prefix/system.reg" ]; then
+  if ! wine_prefix_ready "$prefix"; then
     mkdir -p "$(dirname "$prefix")"
+    WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$prefix"
+    # A template is checked whole by the step that makes it.
     if [ -f "${WINE_PREFIX_TEMPLATE:-}/system.reg" ]; then
-      rm -rf "$prefix"
       cp -a "$WINE_PREFIX_TEMPLATE" "$prefix"
     else
       WINEPREFIX="$prefix" WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" \
@@ -84,6 +91,7 @@ wine_prefix_init() {
     fi
     wine_prefix_settings "$prefix"
     WINEPREFIX="$prefix" wineserver -w
+    [ -f "$prefix/system.reg" ] && touch "$prefix/.prefix-ready"
   fi
   wine_prefix_isolate "$prefix"
 }
@@ -144,7 +152,8 @@ wine_env_start() {
 # and those programs' tests see moves they never made.
 wine_env_desktop() {
   local prefix="$WINEPREFIX-desktop"
-  if [ ! -f "$prefix/system.reg" ]; then
+  if ! wine_prefix_ready "$prefix"; then
+    WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
     rm -rf "$prefix"
     cp -a "$WINEPREFIX" "$prefix"
     # Settings are applied again in the copy's own registry.
