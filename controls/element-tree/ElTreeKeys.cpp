@@ -198,7 +198,8 @@ void TElTreeView::ScrollAfterMove(Word key, TElTreeItem* target, int row) {
 
 void TElTreeView::KeyDown(Word& key, TShiftState shift) {
   TCustomControl::KeyDown(key, shift);
-  if (key != 0) HandleKey(key, shift);
+  // With the standard events switched off only the handler sees the key.
+  if (key != 0 && !controlStyle_.Contains(csNoStdEvents)) HandleKey(key, shift);
 }
 
 void TElTreeView::HandleKey(Word key, TShiftState shift) {

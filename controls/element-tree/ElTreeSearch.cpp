@@ -64,7 +64,8 @@ void TSearchTextTimeoutThread::Execute() {
 // ---------------------------------------------------------------- the view
 
 void TElTreeView::KeyPress(char& key) {
-  if (!FOwner->FIncrementalSearch || !SearchKey(key)) TCustomControl::KeyPress(key);
+  const bool search = FOwner->FIncrementalSearch && !controlStyle_.Contains(csNoStdEvents);
+  if (!search || !SearchKey(key)) TCustomControl::KeyPress(key);
 }
 
 namespace {

@@ -58,6 +58,35 @@ TEST_F(TreeInputWindow, KeysSentToTheViewWindowMoveTheFocusAndExpand) {
   EXPECT_FALSE(GetUpdateRect(ViewWnd(), &dirty, FALSE));
 }
 
+// With the view's standard events switched off only the handlers see keys:
+// no move, no expansion, no incremental search.
+TEST_F(TreeInputWindow, KeysWithTheStandardEventsOffReachOnlyTheHandlers) {
+  struct Keys : TObject {
+    int downs = 0, presses = 0;
+    void Down(TObject*, Word&, TShiftState) { ++downs; }
+    void Press(TObject*, char&) { ++presses; }
+  } keys;
+  tree->OnKeyDown = TKeyEvent(&keys, &Keys::Down);
+  tree->OnKeyPress = TKeyPressEvent(&keys, &Keys::Press);
+  tree->SetIncrementalSearch(true);
+  TControlStyle style = tree->View()->ControlStyle();
+  style.Include(csNoStdEvents);
+  tree->View()->SetControlStyle(style);
+  tree->View()->SetFocus();
+  for (Word key : {VK_DOWN, VK_RIGHT, VK_END}) Send(WM_KEYDOWN, key);
+  Send(WM_CHAR, 'P');
+  EXPECT_EQ(keys.downs, 3);
+  EXPECT_EQ(keys.presses, 1);
+  EXPECT_EQ(tree->ItemFocused(), nullptr);
+  EXPECT_FALSE(program->Expanded());
+  EXPECT_EQ(tree->View()->SearchText(), "");
+  // Switched on again, the same keys move the focus.
+  style.Exclude(csNoStdEvents);
+  tree->View()->SetControlStyle(style);
+  Send(WM_KEYDOWN, VK_DOWN);
+  EXPECT_EQ(tree->ItemFocused(), program);
+}
+
 // The item's own hint whole, else the tree's cut at its "|".
 TEST_F(TreeInputWindow, TheHintRequestPacksTheItemsHintElseTheTreesShortOne) {
   program->SetHint(L"Файл|подробно");
