@@ -10,7 +10,8 @@
 // as it was (one sorted again meanwhile keeps that order). Every partition
 // leaves both parts smaller than the range, and the smaller part is sorted
 // first, so the nesting stays within log2 n even for comparisons that
-// contradict themselves.
+// contradict themselves. Children already in order cost one pass of n - 1
+// comparisons.
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -232,6 +233,16 @@ void QuickSortRange(std::vector<TElTreeItem*>& v, int lo, int hi, Compare& compa
   }
 }
 
+// Whether the items are already in order: one pass, which stops at the first
+// pair out of order. Different items never compare equal, so a run found
+// ascending is the very order the quicksort would give.
+template <class Compare>
+bool InOrder(const std::vector<TElTreeItem*>& v, Compare& compare) {
+  for (size_t i = 1; i < v.size(); ++i)
+    if (compare(v[i - 1], v[i]) >= 0) return false;
+  return true;
+}
+
 // The sorting depth of the tree for the scope's life; the outermost scope
 // then does the deletions that waited for the sort. Their errors give way
 // to one already on its way to the caller.
@@ -356,6 +367,7 @@ void TCustomElTree::SortItemChildren(TElTreeItem* item, bool recursive) {
       child->AcquireSortKey(pass.section, pass.sortType);
       keyed.push_back(child);
     }
+    if (InOrder(order, compare)) continue;
     const std::vector<TElTreeItem*> given = order;
     QuickSortRange(order, 0, n - 1, compare);
     children = parent->FChildren;

@@ -361,6 +361,33 @@ TEST_F(TreeSortTest, ComparisonsThatContradictThemselvesKeepEveryChildOnce) {
   ExpectNoKeysLeft();
 }
 
+TEST_F(TreeSortTest, ChildrenAlreadyInOrderCostOnePassAndAnyOtherOrderIsStillSorted) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1000; ++i) texts.push_back(std::to_string(i));
+  const auto added = Add(texts);
+  tree->SetSortType(stCustom);
+  int calls = 0;
+  auto byNumber = [&](TElTreeItem* a, TElTreeItem* b) {
+    ++calls;
+    return std::stoi(WideToAnsi(a->Text())) - std::stoi(WideToAnsi(b->Text()));
+  };
+  compare = byNumber;
+  tree->Sort(false);
+  EXPECT_EQ(calls, 999);
+  EXPECT_EQ(Children(), added);
+  // The last item out of place: the pass finds it only at the end.
+  items->Item(999)->SetText(L"-1");
+  tree->Sort(false);
+  EXPECT_EQ(Children().front(), added.back());
+  // Descending: the first pair is out of order.
+  tree->SetSortDir(sdDescend);
+  tree->Sort(false);
+  const auto now = Children();
+  for (size_t i = 1; i < now.size(); ++i)
+    ASSERT_GT(std::stoi(WideToAnsi(now[i - 1]->Text())), std::stoi(WideToAnsi(now[i]->Text())));
+  ExpectNoKeysLeft();
+}
+
 TEST_F(TreeSortTest, AComparisonThatRaisesLeavesNothingBehind) {
   BuildShape(items, nullptr, "e(3 1 2) d c b a");
   tree->SetSortType(stCustom);
