@@ -5,7 +5,9 @@
 // (SysTreeView32, in the same Wine) sorts the same texts with
 // TVM_SORTCHILDRENCB, its keys made from the texts inside its timed part.
 // Each figure is the median of three rounds (or of the number of rounds
-// given as the argument).
+// given as the first argument); a second argument stops the sizes at that
+// count (the system's tree view fills and destroys 100,000 items slowly
+// under Wine, outside the timed part).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -162,6 +164,7 @@ double SystemTreeSort(Kind kind, const std::vector<TElFString>& texts) {
 
 int main(int argc, char** argv) {
   if (argc > 1) rounds = std::max(1, std::atoi(argv[1]));
+  const int largest = argc > 2 ? std::atoi(argv[2]) : 100000;
   TUnitScope units{&SysUtilsUnit, &ComObjUnit, &FormsUnit, &ElToolsUnit};
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TREEVIEW_CLASSES};
   InitCommonControlsEx(&icc);
@@ -174,6 +177,7 @@ int main(int argc, char** argv) {
   for (Kind kind : {kText, kNumber, kDate}) {
     for (Order order : {kShuffled, kSorted, kReversed}) {
       for (int n : sizes) {
+        if (n > largest) break;
         std::vector<double> own, system;
         for (int round = 0; round < rounds; ++round) {
           std::mt19937 random(1000u * static_cast<unsigned>(n) + static_cast<unsigned>(round));
