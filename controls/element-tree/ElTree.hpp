@@ -632,7 +632,7 @@ class TElTreeItem : public TPersistent {
   // Sets the key (a use count of 1); the sort builds text keys with these.
   void SetSortKeyInteger(std::int32_t value, std::int32_t kind = skInteger);
   void SetSortKeyDouble(double value);
-  void SetSortKeyText(const TElFString& wide, const AnsiString& ansi, bool isWide);
+  void SetSortKeyText(TElFString wide, AnsiString ansi, bool isWide);
   void SetSortKeyCurrency(Int64 tenThousandths);
   std::int32_t SortKeyInteger() const;
   double SortKeyDouble() const;

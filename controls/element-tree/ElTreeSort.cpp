@@ -16,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ElTree.hpp"
@@ -49,11 +50,11 @@ struct TSortValue {
   TElFString text;
 };
 
-TSortValue ReadSortValue(const TElFString& cell, TSortTypes sortType, bool useCase) {
+TSortValue ReadSortValue(TElFString cell, TSortTypes sortType, bool useCase) {
   TSortValue v;
   switch (sortType) {
     case stText:
-      v.text = useCase ? cell : WideUpperCase(cell);
+      v.text = useCase ? std::move(cell) : WideUpperCase(std::move(cell));
       v.valid = true;
       break;
     case stNumber: {
@@ -123,15 +124,15 @@ bool (*TCustomElTree::CtrlKeyDown)() = &CtrlKeyDownNow;
 // ---------------------------------------------------------------- keys
 
 void TCustomElTree::MakeTextSortKey(TElTreeItem* item, int section, TSortTypes sortType) {
-  const TElFString cell = FItems->CellText(item, section);
+  TElFString cell = FItems->CellText(item, section);
   if (sortType == stCustom) {
     item->SetSortKeyText(TElFString(), WideToAnsi(cell), false);
     return;
   }
-  const TSortValue v = ReadSortValue(cell, sortType, FSortUseCase);
+  TSortValue v = ReadSortValue(std::move(cell), sortType, FSortUseCase);
   if (!v.valid) return;
   switch (sortType) {
-    case stText: item->SetSortKeyText(v.text, AnsiString(), true); break;
+    case stText: item->SetSortKeyText(std::move(v.text), AnsiString(), true); break;
     case stNumber: item->SetSortKeyInteger(v.integer); break;
     case stBoolean: item->SetSortKeyInteger(v.integer, skBoolean); break;
     case stCurrency: item->SetSortKeyCurrency(v.currency); break;
@@ -326,11 +327,13 @@ void TCustomElTree::SortItemChildren(TElTreeItem* item, bool recursive) {
   }
 
   // The flat list follows the children lists at the end, also when a
-  // comparison raised half way.
+  // comparison raised half way; lists left as they were change nothing.
   struct RewriteGuard {
     TCustomElTree* tree;
     TElTreeItem* item;
+    bool reordered = false;
     ~RewriteGuard() {
+      if (!reordered) return;
       tree->FItems->RewriteSubtreeRun(item);
       if (tree->FView) {
         tree->FView->FlagFull();
@@ -373,8 +376,10 @@ void TCustomElTree::SortItemChildren(TElTreeItem* item, bool recursive) {
     children = parent->FChildren;
     bool unchanged = children && children->Count() == n;
     for (int i = 0; unchanged && i < n; ++i) unchanged = children->FastGet(i) == given[static_cast<size_t>(i)];
-    if (unchanged)
+    if (unchanged) {
       for (int i = 0; i < n; ++i) children->Put(i, order[static_cast<size_t>(i)]);
+      rewrite.reordered = true;
+    }
   }
 }
 

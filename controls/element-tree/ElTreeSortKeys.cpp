@@ -1,6 +1,8 @@
 // An item's sort key: made once per sort, shared by nested sorts through a
 // use count and freed by the last user. In virtual mode the key comes from
 // the tree's virtual events instead of the item's texts.
+#include <utility>
+
 #include "ElTree.hpp"
 
 namespace {
@@ -45,14 +47,14 @@ void TElTreeItem::SetSortKeyDouble(double value) {
   FSortRefCount = 1;
 }
 
-void TElTreeItem::SetSortKeyText(const TElFString& wide, const AnsiString& ansi, bool isWide) {
+void TElTreeItem::SetSortKeyText(TElFString wide, AnsiString ansi, bool isWide) {
   FreeSortValue();
   auto* text = new TElSortKeyText;
   text->IsWide = isWide;
   if (isWide)
-    text->Wide = wide;
+    text->Wide = std::move(wide);
   else
-    text->Ansi = ansi;
+    text->Ansi = std::move(ansi);
   FSortValue = text;
   FSortValueKind = skText;
   FSortRefCount = 1;
@@ -105,7 +107,7 @@ void TElTreeItem::AcquireSortKey(int section, TSortTypes sortType) {
     if (sortType == stText) {
       TElFString text;
       FOwner->DoVirtualTextNeeded(this, section, text);
-      SetSortKeyText(FOwner->SortUseCase() ? text : WideUpperCase(text), AnsiString(), true);
+      SetSortKeyText(FOwner->SortUseCase() ? std::move(text) : WideUpperCase(std::move(text)), AnsiString(), true);
       made = true;
     } else {
       const int kind = VirtualKeyKind(sortType);

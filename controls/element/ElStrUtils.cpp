@@ -1,6 +1,7 @@
 #include "ElStrUtils.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -227,12 +228,24 @@ wchar_t UpperUnit(wchar_t unit) {
                                                                     : unit;
 }
 
+// The upper case of the Latin, Greek and Cyrillic units, looked up once:
+// the texts a sort upper-cases are mostly of these.
+constexpr wchar_t kUpperTableSize = 0x500;
+
+wchar_t UpperUnitFast(wchar_t unit) {
+  static const std::array<wchar_t, kUpperTableSize> table = [] {
+    std::array<wchar_t, kUpperTableSize> t{};
+    for (wchar_t u = 0; u < kUpperTableSize; ++u) t[u] = UpperUnit(u);
+    return t;
+  }();
+  return unit < kUpperTableSize ? table[unit] : UpperUnit(unit);
+}
+
 }  // namespace
 
-TElFString WideUpperCase(const TElFString& s) {
-  TElFString result = s;
-  for (wchar_t& c : result) c = UpperUnit(c);
-  return result;
+TElFString WideUpperCase(TElFString s) {
+  for (wchar_t& c : s) c = UpperUnitFast(c);
+  return s;
 }
 
 TElFString WideLowerCase(const TElFString& s) {

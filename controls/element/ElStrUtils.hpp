@@ -49,7 +49,7 @@ TElFString WideCopy(const TElFString& s, int index, int count);
 void WideInsert(const TElFString& sub, TElFString& s, int index);
 void WideDelete(TElFString& s, int index, int count);
 TElFString WideExtract(TElFString& s, int index, int count);
-TElFString WideUpperCase(const TElFString& s);
+TElFString WideUpperCase(TElFString s);
 TElFString WideLowerCase(const TElFString& s);
 bool WideSameText(const TElFString& s1, const TElFString& s2);
 // Ordinal, up to the first 0 unit: -1, 0 or 1.
