@@ -19,8 +19,14 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 export WINEARCH="${WINEARCH:-win64}"
 export WINE="${WINE:-/usr/lib/wine/wine64}"
 
-_wine_env_xvfb_pid=""
+_wine_env_xvfb_pids=()
 _wine_env_started_servers=()
+
+# A test that holds the desktop (WINE_RUN_DESKTOP=1, with CTest's lock on it)
+# shows its windows on the run's desktop display (wine_env_desktop).
+if [ "${WINE_RUN_DESKTOP:-}" = 1 ] && [ -n "${WINE_DESKTOP_DISPLAY:-}" ]; then
+  export DISPLAY="$WINE_DESKTOP_DISPLAY"
+fi
 
 _wine_env_free_display() {
   local n
@@ -96,10 +102,10 @@ wine_prefix_init() {
   wine_prefix_isolate "$prefix"
 }
 
-# Starts Xvfb on a free display when no DISPLAY is set, and waits (with room
-# for a slow machine) until it accepts clients.
-wine_env_display() {
-  [ -n "${DISPLAY:-}" ] && return 0
+# Starts an Xvfb of this run on a free display, waits (with room for a slow
+# machine) until it accepts clients, and sets the variable named by $1 to the
+# display's name.
+_wine_env_xvfb() {
   local d i
   # Several test runs may start at once (other checkouts, other users of the
   # machine): choosing a display and starting its server is one locked step.
@@ -107,14 +113,22 @@ wine_env_display() {
   flock 9
   d="$(_wine_env_free_display)"
   Xvfb ":$d" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 9>&- &
-  _wine_env_xvfb_pid=$!
-  export DISPLAY=":$d" WINE_ENV_HEADLESS=1
+  _wine_env_xvfb_pids+=($!)
   for i in $(seq 1 1200); do
     [ -e "/tmp/.X11-unix/X$d" ] && break
     sleep 0.05
   done
   flock -u 9
   exec 9>&-
+  printf -v "$1" ':%s' "$d"
+}
+
+# Starts Xvfb when no DISPLAY is set.
+wine_env_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  local display
+  _wine_env_xvfb display
+  export DISPLAY="$display" WINE_ENV_HEADLESS=1
 }
 
 # Starts the prefix's persistent server, for the rest of the run, so that
@@ -149,9 +163,14 @@ wine_env_start() {
 # WINE_RUN_DESKTOP=1). One server is one desktop: the other programs of a
 # parallel run, their windows appearing and going, make it send mouse moves
 # at the real cursor to whatever window is under it or holds the capture,
-# and those programs' tests see moves they never made.
+# and those programs' tests see moves they never made. On a display of the
+# run's own (Xvfb) the desktop prefix has an Xvfb of its own too: one X
+# display has one input focus, and a window of the other prefix taking it
+# makes Wine cancel the mode of the desktop program's active window
+# (WM_CANCELMODE), which ends a drag or a capture halfway.
 wine_env_desktop() {
-  local prefix="$WINEPREFIX-desktop"
+  local prefix="$WINEPREFIX-desktop" display="${DISPLAY:-}"
+  [ "${WINE_ENV_HEADLESS:-}" = 1 ] && _wine_env_xvfb display
   if ! wine_prefix_ready "$prefix"; then
     WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
     rm -rf "$prefix"
@@ -160,8 +179,8 @@ wine_env_desktop() {
     rm -f "$prefix/.env-settings"
   fi
   wine_prefix_isolate "$prefix"
-  _wine_env_serve "$prefix"
-  export WINE_DESKTOP_PREFIX="$prefix"
+  DISPLAY="$display" _wine_env_serve "$prefix"
+  export WINE_DESKTOP_PREFIX="$prefix" WINE_DESKTOP_DISPLAY="$display"
 }
 
 # Runs a Windows program (the arguments, "$WINE" first) with its output in a
@@ -323,11 +342,11 @@ wine_env_stop() {
     WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1 || true
   done
   _wine_env_started_servers=()
-  unset WINE_DESKTOP_PREFIX
-  if [ -n "$_wine_env_xvfb_pid" ]; then
-    kill "$_wine_env_xvfb_pid" >/dev/null 2>&1 || true
-    wait "$_wine_env_xvfb_pid" 2>/dev/null || true
-    _wine_env_xvfb_pid=""
+  unset WINE_DESKTOP_PREFIX WINE_DESKTOP_DISPLAY
+  if [ ${#_wine_env_xvfb_pids[@]} -gt 0 ]; then
+    kill "${_wine_env_xvfb_pids[@]}" >/dev/null 2>&1 || true
+    wait "${_wine_env_xvfb_pids[@]}" 2>/dev/null || true
+    _wine_env_xvfb_pids=()
     unset DISPLAY WINE_ENV_HEADLESS
   fi
 }

@@ -24,7 +24,7 @@ target_include_directories(wizard_scenarios PRIVATE ${_engine_tests} ${CMAKE_CUR
 target_link_libraries(wizard_scenarios PRIVATE wizard_driver engine engine_strings gtest_main gtest)
 add_test(NAME wizard_scenarios
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/run-wizard-scenarios.sh ${CMAKE_BINARY_DIR} $<TARGET_FILE:wizard_scenarios>)
-set_tests_properties(wizard_scenarios PROPERTIES RESOURCE_LOCK wine_desktop)
+set_tests_properties(wizard_scenarios PROPERTIES RESOURCE_LOCK wine_desktop ENVIRONMENT WINE_RUN_DESKTOP=1)
 # About 40 s in all, three at a time.
 wine_test_limit(wizard_scenarios 60 300)
 add_dependencies(wizard_scenarios install_exe payload unrar rarpack)
