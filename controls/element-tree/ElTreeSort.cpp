@@ -10,8 +10,8 @@
 // as it was (one sorted again meanwhile keeps that order). Every partition
 // leaves both parts smaller than the range, and the smaller part is sorted
 // first, so the nesting stays within log2 n even for comparisons that
-// contradict themselves. Children already in order cost one pass of n - 1
-// comparisons.
+// contradict themselves. Children already in order, or nearly, cost about
+// n comparisons (an insertion sort with a bounded number of moves first).
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -234,13 +234,25 @@ void QuickSortRange(std::vector<TElTreeItem*>& v, int lo, int hi, Compare& compa
   }
 }
 
-// Whether the items are already in order: one pass, which stops at the first
-// pair out of order. Different items never compare equal, so a run found
-// ascending is the very order the quicksort would give.
+// An insertion sort while it stays cheap: children in order, or in order
+// but for a few neighbours (equal keys, which break ties by address), cost
+// about n comparisons. It gives up, the items still each there once, when
+// it would move them more than `budget` places in all. Different items
+// never compare equal, so what it finishes is the quicksort's very order.
 template <class Compare>
-bool InOrder(const std::vector<TElTreeItem*>& v, Compare& compare) {
-  for (size_t i = 1; i < v.size(); ++i)
-    if (compare(v[i - 1], v[i]) >= 0) return false;
+bool SortNearlyOrdered(std::vector<TElTreeItem*>& v, size_t budget, Compare& compare) {
+  for (size_t i = 1; i < v.size(); ++i) {
+    TElTreeItem* item = v[i];
+    size_t j = i;
+    for (; j > 0 && compare(v[j - 1], item) > 0; --j) {
+      if (budget-- == 0) {
+        v[j] = item;
+        return false;
+      }
+      v[j] = v[j - 1];
+    }
+    v[j] = item;
+  }
   return true;
 }
 
@@ -370,9 +382,9 @@ void TCustomElTree::SortItemChildren(TElTreeItem* item, bool recursive) {
       child->AcquireSortKey(pass.section, pass.sortType);
       keyed.push_back(child);
     }
-    if (InOrder(order, compare)) continue;
     const std::vector<TElTreeItem*> given = order;
-    QuickSortRange(order, 0, n - 1, compare);
+    if (!SortNearlyOrdered(order, order.size() / 4, compare)) QuickSortRange(order, 0, n - 1, compare);
+    if (order == given) continue;
     children = parent->FChildren;
     bool unchanged = children && children->Count() == n;
     for (int i = 0; unchanged && i < n; ++i) unchanged = children->FastGet(i) == given[static_cast<size_t>(i)];

@@ -361,7 +361,7 @@ TEST_F(TreeSortTest, ComparisonsThatContradictThemselvesKeepEveryChildOnce) {
   ExpectNoKeysLeft();
 }
 
-TEST_F(TreeSortTest, ChildrenAlreadyInOrderCostOnePassAndAnyOtherOrderIsStillSorted) {
+TEST_F(TreeSortTest, ChildrenInOrderOrNearlyCostAboutOnePassAndAnyOtherOrderIsStillSorted) {
   std::vector<std::string> texts;
   for (int i = 0; i < 1000; ++i) texts.push_back(std::to_string(i));
   const auto added = Add(texts);
@@ -375,7 +375,24 @@ TEST_F(TreeSortTest, ChildrenAlreadyInOrderCostOnePassAndAnyOtherOrderIsStillSor
   tree->Sort(false);
   EXPECT_EQ(calls, 999);
   EXPECT_EQ(Children(), added);
-  // The last item out of place: the pass finds it only at the end.
+  auto expectAscending = [&] {
+    const auto now = Children();
+    for (size_t i = 1; i < now.size(); ++i)
+      ASSERT_LT(std::stoi(WideToAnsi(now[i - 1]->Text())), std::stoi(WideToAnsi(now[i]->Text())));
+  };
+  // Neighbours out of order here and there: a few comparisons more.
+  for (int i = 10; i < 990; i += 20) {
+    TElTreeItem* a = items->Root()->GetChild(i);
+    TElTreeItem* b = items->Root()->GetChild(i + 1);
+    const TElFString text = a->Text();
+    a->SetText(b->Text());
+    b->SetText(text);
+  }
+  calls = 0;
+  tree->Sort(false);
+  EXPECT_LT(calls, 1100);
+  expectAscending();
+  // The last item out of place: found only at the end.
   items->Item(999)->SetText(L"-1");
   tree->Sort(false);
   EXPECT_EQ(Children().front(), added.back());
@@ -385,6 +402,13 @@ TEST_F(TreeSortTest, ChildrenAlreadyInOrderCostOnePassAndAnyOtherOrderIsStillSor
   const auto now = Children();
   for (size_t i = 1; i < now.size(); ++i)
     ASSERT_GT(std::stoi(WideToAnsi(now[i - 1]->Text())), std::stoi(WideToAnsi(now[i]->Text())));
+  // Shuffled: the quicksort after the insertion sort gave up.
+  std::vector<TElTreeItem*> shuffled = Children();
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+  for (TElTreeItem* item : shuffled) item->MoveToPosition(items->Root(), 0);
+  tree->SetSortDir(sdAscend);
+  tree->Sort(false);
+  expectAscending();
   ExpectNoKeysLeft();
 }
 
