@@ -73,10 +73,9 @@ std::string Format(const std::vector<std::string>& names) {
   return text;
 }
 
-bool Parse(const std::string& text, std::vector<std::string>& names) {
-  names.clear();
+std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
-  size_t start = 0;
+  size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
@@ -85,11 +84,17 @@ bool Parse(const std::string& text, std::vector<std::string>& names) {
     lines.push_back(line);
     start = end + 1;
   }
-  if (lines.empty() || lines[0] != Header) return false;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    if (!IsSafeEntry(lines[i])) return false;
-  }
+  return lines;
+}
+
+bool Parse(const std::string& text, std::vector<std::string>& names, size_t* badLine) {
+  names.clear();
+  const std::vector<std::string> lines = Lines(text);
+  size_t bad = lines.empty() || lines[0] != Header ? 1 : 0;
+  for (size_t i = 1; i < lines.size() && !bad; ++i)
+    if (!lines[i].empty() && !IsSafeEntry(lines[i])) bad = i + 1;
+  if (badLine) *badLine = bad;
+  if (bad) return false;
   for (size_t i = 1; i < lines.size(); ++i)
     if (!lines[i].empty()) names.push_back(lines[i]);
   return true;

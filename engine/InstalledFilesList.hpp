@@ -43,9 +43,15 @@ void SplitEntry(const std::string& line, std::string& name, std::string& backup)
 // The file's text for these lines, in their order.
 std::string Format(const std::vector<std::string>& names);
 
+// The text's lines without their line ends (LF or CR LF), the first without
+// the UTF-8 byte-order mark a text editor may have put before it.
+std::vector<std::string> Lines(const std::string& text);
+
 // The lines of a list's text. False, with no lines, when the text is not a
 // list (another first line) or any line is not a safe entry: a list that was
-// damaged or written by someone else is not trusted in part.
-bool Parse(const std::string& text, std::vector<std::string>& names);
+// damaged or written by someone else is not trusted in part. `badLine` then
+// receives the first line at fault, counted from 1 (the first line when it
+// is not the header).
+bool Parse(const std::string& text, std::vector<std::string>& names, size_t* badLine = nullptr);
 
 }  // namespace installedfiles
