@@ -26,6 +26,11 @@ constexpr DWORD kRetryDelayMs = 200;
 
 bool IsGoneError(DWORD e) { return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND; }
 
+Reason ReasonOf(DWORD e) {
+  if (e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION) return Reason::InUse;
+  return e == ERROR_ACCESS_DENIED ? Reason::Denied : Reason::Refused;
+}
+
 // Runs the call until it succeeds, fails for good, or the entry turns out
 // to be gone; a file held by someone else for a moment is waited for.
 template <typename Op>
@@ -201,15 +206,62 @@ class TProductTree {
     return true;
   }
 
-  bool ReadList(std::string& text) {
+  // Gone: there is no list; Refused: it cannot be read whole.
+  TResult ReadList(std::string& text) {
     THandle file = OpenEntry(PathOf(ListName()), GENERIC_READ, FILE_SHARE_READ);
-    if (!file.Valid() || !Checked(file.Get(), ListName(), false)) return false;
+    if (!file.Valid()) return IsGoneError(GetLastError()) ? TResult::Gone : TResult::Refused;
+    if (!Checked(file.Get(), ListName(), false)) return TResult::Refused;
     const DWORD size = GetFileSize(file.Get(), nullptr);
-    if (size == INVALID_FILE_SIZE || size > MaxListSize) return false;
+    if (size == INVALID_FILE_SIZE || size > MaxListSize) return TResult::Refused;
     text.resize(size);
     DWORD read = 0;
-    return (size == 0 || ReadFile(file.Get(), text.data(), size, &read, nullptr)) && read == size;
+    const bool whole = (size == 0 || ReadFile(file.Get(), text.data(), size, &read, nullptr)) && read == size;
+    return whole ? TResult::Stays : TResult::Refused;
   }
+
+  // Whether the listed entry could be deleted now, without deleting it:
+  // Refused, with the reason, when it could not. A file is also marked for
+  // deletion and unmarked again, which a running program's file refuses
+  // though it opens for deletion; a folder can only be opened, and it is
+  // checked before anything under it is held.
+  TResult Check(const std::wstring& relative, bool folder) {
+    TResult result = ReachFolder(ParentOf(relative));
+    THandle handle;
+    DWORD a = 0;
+    if (result != TResult::Stays || !OpenListed(relative, folder, handle, a, result)) return result;
+    if (folder || !Calls().SetInfo) return TResult::Stays;
+    const std::wstring path = PathOf(relative);
+    const DWORD cleared = Deletable(a);
+    if (cleared != a && !SetAttributes(handle.Get(), path, cleared)) return Refuse(ReasonOf(GetLastError()));
+    TDispositionInfo mark{TRUE}, unmark{FALSE};
+    const bool marked =
+        Retried([&] { return Calls().SetInfo(handle.Get(), kFileDispositionInfo, &mark, sizeof mark) != 0; });
+    const DWORD error = GetLastError();
+    if (marked) Calls().SetInfo(handle.Get(), kFileDispositionInfo, &unmark, sizeof unmark);
+    if (cleared != a) SetAttributes(handle.Get(), path, a);
+    // It opened for deletion, so a denial now is the system's refusal to
+    // delete a program that runs.
+    if (!marked) return Refuse(error == ERROR_ACCESS_DENIED ? Reason::InUse : ReasonOf(error));
+    return TResult::Stays;
+  }
+
+  // The same for the user's file that goes back in place of a listed one,
+  // which must lie beside it.
+  TResult CheckBackup(const std::wstring& relative, const std::wstring& backup) {
+    if (ParentOf(backup) != ParentOf(relative)) return Refuse(Reason::Refused);
+    const TResult parent = ReachFolder(ParentOf(backup));
+    if (parent != TResult::Stays) return parent;
+    THandle handle;
+    if (!Retried([&] {
+          handle = OpenEntry(PathOf(backup), DELETE | FILE_READ_ATTRIBUTES, kShareAll);
+          return handle.Valid();
+        }))
+      return IsGoneError(GetLastError()) ? TResult::Gone : Refuse(ReasonOf(GetLastError()));
+    return Checked(handle.Get(), backup, false) ? TResult::Stays : Refuse(Reason::Refused);
+  }
+
+  // Why the last entry refused was.
+  Reason Refusal() const { return refusal_; }
 
   // Deletes a listed file. A folder by that name now is the user's and
   // stays; what cannot be reached safely is refused.
@@ -223,19 +275,12 @@ class TProductTree {
   // name, which the product's copy has left. Gone: there was nothing to put
   // back; Stays: it is back. The backup must lie beside the name.
   TResult Restore(const std::wstring& relative, const std::wstring& backup) {
-    if (ParentOf(backup) != ParentOf(relative)) return TResult::Refused;
-    const TResult parent = ReachFolder(ParentOf(relative));
-    if (parent != TResult::Stays) return parent == TResult::Gone ? TResult::Gone : TResult::Refused;
-    const std::wstring from = PathOf(backup);
-    {
-      THandle handle = OpenEntry(from, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-      if (!handle.Valid()) return IsGoneError(GetLastError()) ? TResult::Gone : TResult::Refused;
-      if (!Checked(handle.Get(), backup, false)) return TResult::Refused;
-    }
+    const TResult backupThere = CheckBackup(relative, backup);
+    if (backupThere != TResult::Stays) return backupThere;
     // By name, inside the held folder; never over anything there now.
-    const std::wstring to = PathOf(relative);
+    const std::wstring from = PathOf(backup), to = PathOf(relative);
     return Retried([&] { return MoveFileExW(from.c_str(), to.c_str(), 0) != 0; }) ? TResult::Stays
-                                                                                     : TResult::Refused;
+                                                                                     : Refuse(ReasonOf(GetLastError()));
   }
 
   // Removes a listed folder if it is empty; one that holds anything stays.
@@ -262,6 +307,16 @@ class TProductTree {
     THandle Handle;
     DWORD Error;  // why it could not be held; 0 when it is
   };
+  static constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+  TResult Refuse(Reason why) {
+    refusal_ = why;
+    return TResult::Refused;
+  }
+
+  static DWORD Deletable(DWORD attributes) {
+    return attributes & ~DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
+  }
 
   std::wstring PathOf(const std::wstring& relative) const {
     return relative.empty() ? product_ : product_ + L"\\" + relative;
@@ -310,7 +365,7 @@ class TProductTree {
       found = held_.emplace(relative, THeld{std::move(handle), error}).first;
     }
     if (found->second.Handle.Valid()) return TResult::Stays;
-    return IsGoneError(found->second.Error) ? TResult::Gone : TResult::Refused;
+    return IsGoneError(found->second.Error) ? TResult::Gone : Refuse(ReasonOf(found->second.Error));
   }
 
   // Closes the held folder and those under it, before it goes itself.
@@ -324,32 +379,50 @@ class TProductTree {
     }
   }
 
+  // Opens a listed entry for deletion, as itself. True with the handle and
+  // its attributes when it is there to go; otherwise false, with what
+  // became of it: Gone (not there, or a folder where a file was listed),
+  // Stays (a file where a folder was: not the product's) or Refused.
+  bool OpenListed(const std::wstring& relative, bool folder, THandle& handle, DWORD& a, TResult& result) {
+    const DWORD access = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
+    if (!Retried([&] {
+          handle = OpenEntry(PathOf(relative), access, kShareAll);
+          return handle.Valid();
+        })) {
+      const DWORD error = GetLastError();
+      result = IsGoneError(error) ? TResult::Gone : Refuse(ReasonOf(error));
+      return false;
+    }
+    a = AttributesOf(handle.Get());
+    if (a == INVALID_FILE_ATTRIBUTES || IsLink(a))
+      result = Refuse(Reason::Refused);
+    else if (((a & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder)
+      result = folder ? TResult::Stays : TResult::Gone;
+    else if (!Checked(handle.Get(), relative, folder))
+      result = Refuse(Reason::Refused);
+    else
+      return true;
+    return false;
+  }
+
   TResult DeleteEntry(const std::wstring& relative, bool folder) {
     const std::wstring path = PathOf(relative);
     THandle handle;
-    const DWORD access = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    if (!Retried([&] {
-          handle = OpenEntry(path, access, share);
-          return handle.Valid();
-        }))
-      return IsGoneError(GetLastError()) ? TResult::Gone : TResult::Refused;
-    const DWORD a = AttributesOf(handle.Get());
-    if (a == INVALID_FILE_ATTRIBUTES || IsLink(a)) return TResult::Refused;
-    // A folder where a file was listed (or the reverse) is not the product's.
-    if (((a & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder) return folder ? TResult::Stays : TResult::Gone;
-    if (!Checked(handle.Get(), relative, folder)) return TResult::Refused;
-    const DWORD cleared = a & ~DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
+    DWORD a = 0;
+    TResult result = TResult::Refused;
+    if (!OpenListed(relative, folder, handle, a, result)) return result;
+    const DWORD cleared = Deletable(a);
     const bool clear = cleared != a;
-    if (clear && !SetAttributes(handle.Get(), path, cleared)) return TResult::Refused;
+    if (clear && !SetAttributes(handle.Get(), path, cleared)) return Refuse(ReasonOf(GetLastError()));
     if (Delete(std::move(handle), path, folder)) return TResult::Gone;
     const DWORD error = GetLastError();
     if (clear) {
       // Put back as it was, whatever kept it.
-      THandle again = OpenEntry(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, share);
+      THandle again = OpenEntry(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kShareAll);
       if (again.Valid() && Checked(again.Get(), relative, folder)) SetAttributes(again.Get(), path, a);
     }
-    return folder && error == ERROR_DIR_NOT_EMPTY ? TResult::Stays : TResult::Refused;
+    if (folder && error == ERROR_DIR_NOT_EMPTY) return TResult::Stays;
+    return Refuse(error == ERROR_ACCESS_DENIED ? Reason::InUse : ReasonOf(error));
   }
 
   static bool SetAttributes(HANDLE handle, const std::wstring& path, DWORD attributes) {
@@ -375,22 +448,29 @@ class TProductTree {
   std::wstring product_;
   std::wstring final_;  // the product folder as the system resolves it; empty where it cannot say
   std::map<std::wstring, THeld> held_;
+  Reason refusal_ = Reason::Refused;
 };
 
-// The list's names; false when any line is not a safe name.
-bool ListedNames(const std::string& text, std::vector<std::wstring>& names) {
+// The list's names; false, with the line at fault (from 1), when any line
+// is not a safe name.
+bool ListedNames(const std::string& text, std::vector<std::wstring>& names, size_t& badLine) {
   std::vector<std::string> lines;
-  if (!installedfiles::Parse(text, lines)) return false;
-  for (const auto& line : lines) {
+  if (!installedfiles::Parse(text, lines, &badLine)) return false;
+  for (size_t i = 0; i < lines.size(); ++i) {
     std::wstring name;
-    if (!FromUtf8(line, name)) return false;
+    if (!FromUtf8(lines[i], name)) {
+      // The names are the text's non-empty lines after the first.
+      const std::vector<std::string> all = installedfiles::Lines(text);
+      for (size_t line = 1, index = 0; line < all.size(); ++line)
+        if (!all[line].empty() && index++ == i) badLine = line + 1;
+      return false;
+    }
     names.push_back(name);
   }
   return true;
 }
 
-// The removal's own files, which go last: while anything else is left, the
-// user can run the uninstaller again.
+// The removal's own files.
 bool GoesLast(const std::wstring& name) {
   return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(), -1, L"uninstall.exe", -1) == CSTR_EQUAL ||
          CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(), -1, L"uninsts.exe", -1) == CSTR_EQUAL;
@@ -427,48 +507,89 @@ std::vector<std::string> SplitCommandLine(const char* p) {
   return out;
 }
 
-Outcome RemoveProduct(const std::wstring& productFolder, const std::wstring& menuFolder) {
+namespace {
+
+// One line of the list, with its index among the list's names.
+struct TEntry {
+  std::wstring Name, Backup;  // Backup: the user's file that goes back in its place
+  std::uint32_t Index;
+  bool Folder, Last;
+};
+
+std::vector<TEntry> Entries(const std::vector<std::wstring>& names) {
+  std::vector<TEntry> entries;
+  for (const auto& line : names) {
+    const size_t bar = line.find(L'|');
+    const std::wstring name = line.substr(0, bar);
+    const bool folder = name.back() == L'\\';
+    entries.push_back({folder ? name.substr(0, name.size() - 1) : name,
+                       bar == std::wstring::npos ? std::wstring() : line.substr(bar + 1),
+                       static_cast<std::uint32_t>(entries.size()), folder, !folder && GoesLast(name)});
+  }
+  // Folders outermost first, so that each is checked before anything under
+  // it is held; their removal walks them backwards.
+  std::stable_sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
+    return a.Folder != b.Folder ? a.Folder : a.Folder && Depth(a.Name) < Depth(b.Name);
+  });
+  return entries;
+}
+
+TReport Remove(const std::wstring& productFolder, const std::wstring& menuFolder) {
   const std::wstring product = UsableFolder(productFolder);
   const std::wstring menu = menuFolder.empty() ? std::wstring() : UsableFolder(menuFolder);
-  if (product.empty() || (!menuFolder.empty() && menu.empty())) return Outcome::BadArguments;
+  if (product.empty() || (!menuFolder.empty() && menu.empty())) return {Outcome::BadArguments};
   TProductTree tree(product);
   std::string text;
+  if (!tree.Open()) return {Outcome::NoList};
+  const TResult list = tree.ReadList(text);
+  if (list != TResult::Stays) return {list == TResult::Gone ? Outcome::NoList : Outcome::DamagedList};
   std::vector<std::wstring> names;
-  if (!tree.Open() || !tree.ReadList(text) || !ListedNames(text, names)) return Outcome::NoList;
+  size_t badLine = 0;
+  if (!ListedNames(text, names, badLine))
+    return {Outcome::DamagedList, Reason::None, static_cast<std::uint32_t>(badLine)};
+  const std::vector<TEntry> entries = Entries(names);
+  const auto listIndex = static_cast<std::uint32_t>(names.size());
+
+  // Nothing goes unless everything can: an entry in use or denied stops
+  // the removal before it starts.
+  for (const TEntry& entry : entries) {
+    if (tree.Check(entry.Name, entry.Folder) == TResult::Refused ||
+        (!entry.Backup.empty() && tree.CheckBackup(entry.Name, entry.Backup) == TResult::Refused))
+      return {Outcome::Blocked, tree.Refusal(), entry.Index};
+  }
+  if (tree.Check(ListName(), false) == TResult::Refused) return {Outcome::Blocked, tree.Refusal(), listIndex};
 
   // "name|backup": the user's file that the install moved aside for the
   // product's goes back once the product's copy has gone.
-  auto removeFile = [&tree](const std::wstring& line) {
-    const size_t bar = line.find(L'|');
-    const std::wstring name = line.substr(0, bar);
-    const TResult result = tree.DeleteFile(name);
-    if (bar == std::wstring::npos || result != TResult::Gone) return result;
-    return tree.Restore(name, line.substr(bar + 1));
+  auto removeFile = [&tree](const TEntry& entry) {
+    const TResult result = tree.DeleteFile(entry.Name);
+    if (entry.Backup.empty() || result != TResult::Gone) return result;
+    return tree.Restore(entry.Name, entry.Backup);
   };
-  std::vector<std::wstring> folders, last;
-  bool complete = true;
-  for (const auto& line : names) {
-    if (line.back() == L'\\')
-      folders.push_back(line.substr(0, line.size() - 1));
-    else if (GoesLast(line.substr(0, line.find(L'|'))))
-      last.push_back(line);
-    else if (removeFile(line) == TResult::Refused)
-      complete = false;
-  }
-  // Children before their parents, whatever order the list has them in.
-  std::stable_sort(folders.begin(), folders.end(),
-                   [](const std::wstring& a, const std::wstring& b) { return Depth(a) > Depth(b); });
-  for (const auto& folder : folders)
-    if (tree.RemoveFolder(folder) == TResult::Refused) complete = false;
-  // The list stays when something it names could not go, for another try,
-  // and so does the uninstaller that reads it.
-  if (!complete) return Outcome::Incomplete;
-  for (const auto& line : last)
-    if (removeFile(line) == TResult::Refused) return Outcome::Incomplete;
-  if (tree.DeleteFile(ListName()) == TResult::Refused) return Outcome::Incomplete;
+  // The removal's own files go last, and the list after them: while
+  // anything else is left, the user can run the uninstaller again.
+  for (const TEntry& entry : entries)
+    if (!entry.Folder && !entry.Last && removeFile(entry) == TResult::Refused)
+      return {Outcome::Incomplete, tree.Refusal(), entry.Index};
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    if (it->Folder && tree.RemoveFolder(it->Name) == TResult::Refused)
+      return {Outcome::Incomplete, tree.Refusal(), it->Index};
+  for (const TEntry& entry : entries)
+    if (entry.Last && removeFile(entry) == TResult::Refused)
+      return {Outcome::Incomplete, tree.Refusal(), entry.Index};
+  if (tree.DeleteFile(ListName()) == TResult::Refused)
+    return {Outcome::Incomplete, tree.Refusal(), listIndex};
   tree.Finish();
   if (!menu.empty()) RemoveIfEmpty(menu);
-  return Outcome::Removed;
+  return {Outcome::Removed};
+}
+
+}  // namespace
+
+Outcome RemoveProduct(const std::wstring& productFolder, const std::wstring& menuFolder, TReport* report) {
+  const TReport result = Remove(productFolder, menuFolder);
+  if (report) *report = result;
+  return result.Result;
 }
 
 }  // namespace uninsts

@@ -179,7 +179,7 @@ TEST(Removal, AFolderThatWasThereBeforeTheInstallStaysEvenEmpty) {
   EXPECT_FALSE(fs::exists(product / installedfiles::FileName));
 }
 
-TEST(Removal, WithoutAReadableListNothingIsRemoved) {
+TEST(Removal, AListThatIsNotOneRemovesNothingAndNamesItsFirstBadLine) {
   TempFolder temp;
   const fs::path folder = temp.Path() / L"Документы";
   Touch(folder / L"письмо.txt");
@@ -187,21 +187,31 @@ TEST(Removal, WithoutAReadableListNothingIsRemoved) {
   Touch(folder / L"kv4.exe");
   const fs::path menu = temp.Path() / L"Menu";
   fs::create_directories(menu);
-  // No list at all.
-  EXPECT_EQ(RemoveProduct(folder.wstring(), menu.wstring()), Outcome::NoList);
-  // Another file's first line.
-  Touch(folder / installedfiles::FileName, "kv4.exe\r\nuninstall.exe\r\n");
-  EXPECT_EQ(RemoveProduct(folder.wstring(), menu.wstring()), Outcome::NoList);
-  // One line that reaches out of the folder spoils the whole list.
-  WriteList(folder, {L"kv4.exe", L"..\\..\\important.txt"});
-  EXPECT_EQ(RemoveProduct(folder.wstring(), menu.wstring()), Outcome::NoList);
-  // A list that is not UTF-8.
-  Touch(folder / installedfiles::FileName, std::string(installedfiles::Header) + "\r\n\xEF\xF0\xE8\r\n");
-  EXPECT_EQ(RemoveProduct(folder.wstring(), menu.wstring()), Outcome::NoList);
+  TReport report;
+  EXPECT_EQ(RemoveProduct(folder.wstring(), menu.wstring(), &report), Outcome::NoList);
+  const std::string header = std::string(installedfiles::Header) + "\r\n";
+  const struct {
+    std::string Text;
+    std::uint32_t Line;
+  } lists[] = {{"kv4.exe\r\nuninstall.exe\r\n", 1},                    // another file's first line
+               {header + "kv4.exe\r\n..\\..\\important.txt\r\n", 3},  // out of the folder
+               {header + "\r\nkv4.exe\r\n\xEF\xF0\xE8\r\n", 4},          // not UTF-8, after an empty line
+               {header + "C:\\Windows\\win.ini\n", 2},
+               {header + "\\\\server\\share\\x\n", 2},
+               {header + "kv4.exe\nCON\n", 3}};
+  for (const auto& list : lists) {
+    Touch(folder / installedfiles::FileName, list.Text);
+    EXPECT_EQ(RemoveProduct(folder.wstring(), menu.wstring(), &report), Outcome::DamagedList) << list.Text;
+    EXPECT_EQ(report.Where, list.Line) << list.Text;
+  }
   EXPECT_TRUE(fs::exists(folder / L"письмо.txt"));
   EXPECT_TRUE(fs::exists(folder / L"uninstall.exe"));
   EXPECT_TRUE(fs::exists(folder / L"kv4.exe"));
   EXPECT_TRUE(fs::exists(menu)) << "the Start-menu folder waits for a product that was removed";
+  // The byte-order mark a text editor writes is no damage.
+  Touch(folder / installedfiles::FileName, "\xEF\xBB\xBF" + header + "kv4.exe\r\n");
+  EXPECT_EQ(RemoveProduct(folder.wstring(), menu.wstring()), Outcome::Removed);
+  EXPECT_FALSE(fs::exists(folder / L"kv4.exe"));
 }
 
 TEST(Removal, RootsAndRelativePathsAreRefused) {
@@ -242,16 +252,41 @@ TEST(Removal, AFileInUseForAMomentIsRetried) {
   EXPECT_FALSE(fs::exists(product));
 }
 
-TEST(Removal, AFileHeldForGoodLeavesTheListForAnotherTry) {
+std::vector<fs::path> TreeOf(const fs::path& folder) {
+  std::vector<fs::path> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) tree.push_back(entry.path());
+  std::sort(tree.begin(), tree.end());
+  return tree;
+}
+
+TEST(Removal, AFileInUseOrARunningProgramRemovesNothingAndIsNamed) {
   TempFolder temp;
   const fs::path product = MakeProduct(temp.Path());
-  HANDLE held = CreateFileW((product / L"uninstall.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  // A running program: a copy of this one, waiting for this test to end.
+  ASSERT_TRUE(CopyFileW(fs::path(UNINSTS_EXE).c_str(), (product / L"kv4.exe").c_str(), FALSE));
+  std::wstring line = L"\"" + (product / L"kv4.exe").wstring() + L"\" /after " + std::to_wstring(GetCurrentProcessId());
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION running{};
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &running));
+  HANDLE held = CreateFileW((product / L"Справка" / L"глава.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(RemoveProduct(product.wstring(), L""), Outcome::Incomplete);
+  const std::vector<fs::path> before = TreeOf(product);
+  TReport report;
+  EXPECT_EQ(RemoveProduct(product.wstring(), L"", &report), Outcome::Blocked);
+  EXPECT_EQ(report.Why, Reason::InUse);
+  EXPECT_EQ(report.Where, 0u) << "kv4.exe, the list's first name";
+  TerminateProcess(running.hProcess, 0);
+  WaitForSingleObject(running.hProcess, 60000);
+  CloseHandle(running.hThread);
+  CloseHandle(running.hProcess);
+  EXPECT_EQ(RemoveProduct(product.wstring(), L"", &report), Outcome::Blocked);
+  EXPECT_EQ(report.Where, 6u) << "the held file";
+  EXPECT_EQ(TreeOf(product), before) << "nothing went, attributes were put back";
+  EXPECT_EQ(GetFileAttributesW((product / L"Storage" / L"Tutorial" / L"index.htm").c_str()) & FILE_ATTRIBUTE_READONLY,
+            DWORD{FILE_ATTRIBUTE_READONLY});
   CloseHandle(held);
-  // The rest went; the list is still there, so a second run finishes.
-  EXPECT_FALSE(fs::exists(product / L"kv4.exe"));
-  EXPECT_TRUE(fs::exists(product / installedfiles::FileName));
   EXPECT_EQ(RemoveProduct(product.wstring(), L""), Outcome::Removed);
   EXPECT_FALSE(fs::exists(product));
 }
@@ -354,10 +389,10 @@ TEST(Removal, AListedFolderReplacedByALinkIsNeverEnteredAndTheListStays) {
   TDirectoryLink link(product / L"Storage", outside);
   if (!link.Made()) GTEST_SKIP() << "no way to make a directory link here";
   ASSERT_TRUE(fs::exists(product / L"Storage" / L"index.htm"));
-  // What lies under the link could not be looked at: not removed.
-  EXPECT_EQ(RemoveProduct(product.wstring(), L""), Outcome::Incomplete);
+  // What lies under the link could not be looked at: nothing is removed.
+  EXPECT_EQ(RemoveProduct(product.wstring(), L""), Outcome::Blocked);
   EXPECT_EQ(Content(outside / L"index.htm"), "the user's own page");
-  EXPECT_FALSE(fs::exists(product / L"kv4.exe"));
+  EXPECT_TRUE(fs::exists(product / L"kv4.exe"));
   EXPECT_TRUE(IsLink(product / L"Storage")) << "the link is the user's; it stays";
   EXPECT_TRUE(fs::exists(product / installedfiles::FileName));
   EXPECT_TRUE(fs::exists(product / L"uninstall.exe")) << "the uninstaller stays for another try";
