@@ -1,8 +1,8 @@
 // The uninstaller's program body: two stages, one per process. Stage 1 runs
 // from the product folder and restarts from a copy in the temporary folder,
 // so that nothing holds the product folder open; stage 2 hands the folders
-// to "uninsts.exe" and removes the shortcuts and keys once it has
-// succeeded.
+// to "uninsts.exe", removes the shortcuts and keys once it has succeeded,
+// and leaves its temporary folder to it to remove once the stage has ended.
 #pragma once
 
 #include "System.hpp"

@@ -70,15 +70,32 @@ void UseSeamedUninstaller() {
                         (ProductFolder() + "uninstall.exe").c_str(), FALSE));
 }
 
-// With `othersKey` another product's key keeps the maker's key.
-// The message box that says the product folder could not be removed, shown
-// and closed.
-// and the uninstaller ends saying so by its exit code.
-void ExpectNotRemovedMessage() {
+// Closes the uninstaller's message box and returns its text; the
+// uninstaller must end with the exit code.
+AnsiString CloseMessage(DWORD exitCode) {
   TMessageBox box = WaitForMessageBox(Caption());
-  ASSERT_NE(box.Window, nullptr) << "no message box";
-  EXPECT_EQ(box.Text, Ansi("Папку Лумбрикса 2008 не удалось удалить с вашего компьютера."));
-  EXPECT_EQ(CloseAndWaitForExit(box), NotRemovedExitCode);
+  EXPECT_NE(box.Window, nullptr) << "no message box";
+  EXPECT_EQ(CloseAndWaitForExit(box), exitCode) << box.Text;
+  return box.Text;
+}
+
+AnsiString UninstallOnce(DWORD exitCode, const AnsiString& folder = ProductFolder()) {
+  StartUninstaller("", folder);
+  return CloseMessage(exitCode);
+}
+
+// The message box that says the product folder could not be removed, shown
+// and closed, and the uninstaller ends saying so by its exit code.
+void ExpectNotRemovedMessage() {
+  EXPECT_EQ(CloseMessage(NotRemovedExitCode), Ansi("Папку Лумбрикса 2008 не удалось удалить с вашего компьютера."));
+}
+
+// The uninstaller's folders in the temporary folder and what is beside them.
+std::vector<AnsiString> TemporaryCopies() {
+  std::vector<AnsiString> copies;
+  for (const AnsiString& name : ListTree(TempFolder()))
+    if (name.rfind("Lumbrix 2008 uninstall", 0) == 0) copies.push_back(name);
+  return copies;
 }
 
 // The product is still registered: its entry, its shortcuts and its
@@ -140,10 +157,11 @@ TEST(UninstallScenario, BothStagesAndTheRemovalProgramRemoveTheProduct) {
       << "the product folder is still there";
   EXPECT_TRUE(WaitUntil([] { return !FolderThere(StartMenuProductFolder(false)); }, 60000));
   ExpectShortcutsAndKeysGone();
-  // The temporary copy of the removal program was deleted; the uninstaller's
-  // own copy stays, and the user's files are as they were.
-  EXPECT_FALSE(FileThere(ownFolder + "uninsts.exe"));
-  EXPECT_TRUE(FileThere(ownFolder + "uninstall.exe"));
+  EXPECT_FALSE(FolderThere(ProgramsFolderOf(false) + "\\Kestrum")) << "the empty maker folder stays";
+  // The temporary copies go with their folder once stage 2 has ended; the
+  // user's files are as they were.
+  WaitUntil([] { return TemporaryCopies().empty(); }, 30000);
+  EXPECT_EQ(TemporaryCopies(), std::vector<AnsiString>());
   EXPECT_EQ(ReadFile(TempFolder() + "uninstall.exe"), "the user's own");
   EXPECT_EQ(ReadFile(TempFolder() + "uninsts.exe"), "the user's own too");
 }
@@ -216,7 +234,7 @@ TEST(UninstallScenario, InAFolderOfTheUsersOnlyTheProductGoes) {
   EXPECT_TRUE(RegistryKeyThere(HKEY_LOCAL_MACHINE, "Software\\Kestrum\\Other Product"));
 }
 
-TEST(UninstallScenario, StartedInAFolderThatIsNoProductItRemovesNothingAndSaysSo) {
+TEST(UninstallScenario, StartedInAFolderThatIsNoProductItSaysSoAndCopiesNothing) {
   // The user copied the uninstaller into a folder of their own and ran it.
   TScratchFolder scratch("users");
   const AnsiString folder = scratch / Ansi("Мои документы") + "\\";
@@ -227,35 +245,68 @@ TEST(UninstallScenario, StartedInAFolderThatIsNoProductItRemovesNothingAndSaysSo
   ASSERT_TRUE(CopyFileA(BuildTreeFile("uninstaller\\uninstall.exe").c_str(), (folder + "uninstall.exe").c_str(), FALSE));
   ASSERT_TRUE(CopyFileA(BuildTreeFile("standins\\uninsts\\uninsts.exe").c_str(), (folder + "uninsts.exe").c_str(), FALSE));
   const std::vector<AnsiString> before = ListTree(folder);
-  StartUninstaller("", folder);
-  ExpectNotRemovedMessage();
+  TProcessWatch removal("uninsts.exe");
+  EXPECT_EQ(UninstallOnce(0, folder),
+            Ansi("Лумбрикс 2008 не установлен в папке «") + ExcludeTrailingBackslash(folder) + Ansi("»: удалять нечего."));
+  EXPECT_EQ(removal.Stop(), L"") << "the first stage says so itself, before any copy";
   EXPECT_EQ(ListTree(folder), before);
   EXPECT_EQ(ReadFile(folder + Ansi("Фото\\море.jpg")), "sea");
+  EXPECT_TRUE(TemporaryCopies().empty());
+  // Where the product's registration names the folder, its list is missing.
+  SetRegistryString(HKEY_LOCAL_MACHINE, "Software\\Kestrum\\Lumbrix 2008", "Lumbrix2008Path", folder);
+  EXPECT_EQ(UninstallOnce(NotRemovedExitCode, folder),
+            Ansi("Лумбрикс 2008 не удален: нет списка его файлов «") + folder +
+                Ansi("uninstall.lst». Без этого списка неизвестно, какие файлы в папке принадлежат Лумбриксу 2008."));
+  EXPECT_EQ(ListTree(folder), before);
 }
 
-TEST(UninstallScenario, ARemovalProgramThatFailsIsReportedAsNotRemoved) {
+TEST(UninstallScenario, AProgramHeldOpenLeavesAllInPlaceAndIsNamed) {
   Install();
-  // A product file held open for good: the removal program retries, gives
-  // up and says so by its exit code.
-  const AnsiString held = ProductFolder() + "Storage\\Tutorial\\index.htm";
-  HANDLE file = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  // The product's program in use: held without leave to delete it.
+  HANDLE file = CreateFileA((ProductFolder() + "kv4.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  StartUninstaller();
-  ExpectNotRemovedMessage();
+  const std::vector<AnsiString> before = ListTree(InstallSettings->TargetFolder);
+  EXPECT_EQ(UninstallOnce(NotRemovedExitCode),
+            Ansi("Лумбрикс 2008 не удален: не удается удалить файл «") + ProductFolder() +
+                Ansi("kv4.exe» — используется другой программой. Ничего не удалено. Закройте Лумбрикс 2008 и другие "
+                     "программы, которые могут использовать его файлы, и запустите удаление еще раз."));
   CloseHandle(file);
-  EXPECT_TRUE(FileThere(held));
-  EXPECT_TRUE(FileThere(ProductFolder() + "uninstall.lst")) << "kept for another try";
-  EXPECT_TRUE(FileThere(ProductFolder() + "uninsts.exe"));
+  EXPECT_EQ(ListTree(InstallSettings->TargetFolder), before);
   ExpectStillRegistered();
+  for (int name : {IDS_PRODUCT_SHORTCUT, IDS_TUTORIAL_SHORTCUT})
+    EXPECT_TRUE(FileThere(StartMenuProductFolder(false) + "\\" + LoadStr(name)));
   // The other try, with the file let go, removes it all.
-  StartUninstaller();
-  TMessageBox box = WaitForMessageBox(Caption());
-  ASSERT_NE(box.Window, nullptr) << "no message box";
-  EXPECT_EQ(box.Text, Ansi("Лумбрикс 2008 удален с вашего компьютера."));
-  EXPECT_EQ(CloseAndWaitForExit(box), 0u);
+  EXPECT_EQ(UninstallOnce(0), Ansi("Лумбрикс 2008 удален с вашего компьютера."));
   EXPECT_FALSE(FolderThere(InstallSettings->TargetFolder));
-  EXPECT_FALSE(FolderThere(StartMenuProductFolder(false)));
   ExpectShortcutsAndKeysGone();
+}
+
+TEST(UninstallScenario, TenRunsLeaveNoCopyADamagedListIsNamedAndOneWithAByteOrderMarkIsRemoved) {
+  Install();
+  // A leftover copy of the uninstaller, for a run after the removal.
+  TScratchFolder scratch("leftover");
+  const AnsiString leftover = scratch / "copy\\";
+  ASSERT_TRUE(ForceDirectories(leftover));
+  ASSERT_TRUE(CopyFileA((ProductFolder() + "uninstall.exe").c_str(), (leftover + "uninstall.exe").c_str(), FALSE));
+  const AnsiString list = ProductFolder() + installedfiles::FileName;
+  const std::string text = ReadFile(list);
+  const size_t third = text.find('\n', text.find('\n') + 1) + 1;
+  WriteFile(list, text.substr(0, third) + "..\\..\\boot.ini\r\n" + text.substr(third));
+  const std::vector<AnsiString> before = ListTree(InstallSettings->TargetFolder);
+  for (int run = 1; run < 10; ++run)
+    EXPECT_EQ(UninstallOnce(NotRemovedExitCode), Ansi("Лумбрикс 2008 не удален: список его файлов «") + list +
+                                                     Ansi("» поврежден, строка 3: «..\\..\\boot.ini». Ничего не удалено."));
+  EXPECT_EQ(ListTree(InstallSettings->TargetFolder), before);
+  WriteFile(list, "\xEF\xBB\xBF" + text);
+  EXPECT_EQ(UninstallOnce(0), Ansi("Лумбрикс 2008 удален с вашего компьютера."));
+  EXPECT_FALSE(FolderThere(InstallSettings->TargetFolder));
+  WaitUntil([] { return TemporaryCopies().empty(); }, 30000);
+  EXPECT_EQ(TemporaryCopies(), std::vector<AnsiString>());
+  // Run again, a copy finds nothing to remove and copies nothing.
+  EXPECT_EQ(UninstallOnce(0, leftover), Ansi("Лумбрикс 2008 не установлен в папке «") +
+                                            ExcludeTrailingBackslash(leftover) + Ansi("»: удалять нечего."));
+  EXPECT_TRUE(TemporaryCopies().empty());
 }
 
 TEST(UninstallScenario, ARemovalProgramThatDoesNotEndInTimeIsReportedAsNotRemoved) {
@@ -274,6 +325,9 @@ TEST(UninstallScenario, AUsersFileUnderAPayloadNameIsBackWithItsContentAfterTheU
   TInstallRun run = RunInstall();
   ASSERT_EQ(run.Status, isSuccess) << run.RarError;
   ASSERT_NE(ReadFile(ProductFolder() + "kv4.exe"), "the user's own kv4");
+  // Another product's entry keeps the maker's Start-menu folder.
+  const AnsiString menuMaker = ProgramsFolderOf(false) + "\\Kestrum\\";
+  WriteFile(menuMaker + "Other Product.lnk", "link");
   StartUninstaller();
   TMessageBox box = WaitForMessageBox(Caption());
   ASSERT_NE(box.Window, nullptr) << "no message box";
@@ -281,6 +335,7 @@ TEST(UninstallScenario, AUsersFileUnderAPayloadNameIsBackWithItsContentAfterTheU
   EXPECT_TRUE(WaitUntil([] { return !FileThere(ProductFolder() + "uninsts.exe"); }, 60000));
   EXPECT_EQ(ListTree(InstallSettings->TargetFolder), std::vector<AnsiString>{"kv4.exe"});
   EXPECT_EQ(ReadFile(ProductFolder() + "kv4.exe"), "the user's own kv4");
+  EXPECT_EQ(ListTree(menuMaker), std::vector<AnsiString>{"Other Product.lnk"});
 }
 
 TEST(UninstallScenario, AListThatCameWithThePayloadNeverNamesTheUsersFiles) {
