@@ -1,9 +1,13 @@
 #include "InstallRecord.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "Classes.hpp"
+#include "CodePages.hpp"
 #include "EngineTestSeams.hpp"
 #include "InstalledFilesList.hpp"
 #include "SysUtils.hpp"
@@ -35,8 +39,10 @@ bool IsRealFolder(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLink(attributes);
 }
 
-// Appended to the name of a file that the install moved aside.
+// Appended to the name of a file that the install moved aside, with "-N"
+// after it from the second backup on.
 const char* const BackupSuffix = ".lumbrix-original";
+const int LastBackup = 99;
 
 std::string AnsiToUtf8(const AnsiString& ansi) {
   const WideString wide = AnsiToWide(ansi);
@@ -88,6 +94,23 @@ bool ReplaceWith(const AnsiString& source, const AnsiString& destination) {
 }
 
 }  // namespace
+
+std::int32_t PathLength(const WideString& path) {
+  const int bytes =
+      path.empty() ? 0
+                   : WideCharToMultiByte(AnsiCodePage(), 0, path.data(), int(path.size()), nullptr, 0, nullptr, nullptr);
+  return std::max(std::int32_t(path.size()), std::int32_t(bytes));
+}
+
+std::int32_t LongestTargetFolder(const TNameLengths& names) {
+  const std::int32_t backup = std::int32_t(std::strlen(BackupSuffix) + 1 + std::to_string(LastBackup).size());
+  const std::int32_t list = std::int32_t(std::strlen(installedfiles::FileName));
+  // GetTempFileName wants room for "\" and its 12-character name, and a
+  // folder's path is refused from MAX_PATH - 12 characters on.
+  const std::int32_t longestFile = MAX_PATH - 1, longestFolder = MAX_PATH - 13, temporaryRoom = 14;
+  return std::min({longestFile - 1 - names.File - backup, longestFile - 1 - list - backup,
+                   longestFolder - 1 - names.Folder, longestFolder, MAX_PATH - temporaryRoom});
+}
 
 namespace EngineTestSeams {
 void (*TargetLevelMadeProc)(const AnsiString& folder) = nullptr;
@@ -200,7 +223,7 @@ void TInstallRecord::NoteCreated(const AnsiString& path, const AnsiString& relat
 // The backup keeps the file's name with a suffix, so that the user finds it
 // beside the product's copy should anything stop it from being renamed back.
 bool TInstallRecord::MoveAside(const AnsiString& path, const AnsiString& relative) {
-  for (int n = 1; n <= 99; ++n) {
+  for (int n = 1; n <= LastBackup; ++n) {
     const AnsiString suffix = n == 1 ? AnsiString(BackupSuffix) : AnsiString(BackupSuffix) + "-" + IntToStr(n);
     const AnsiString backup = path + suffix;
     if (known_.count(backup) || Exists(backup)) continue;

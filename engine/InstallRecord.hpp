@@ -34,6 +34,26 @@ class THeldFolders {
   std::map<AnsiString, HANDLE> handles_;
 };
 
+// A path's length as the system's limits count it: in UTF-16 units, or in
+// bytes of the ANSI code page where that form is longer (a double-byte or
+// UTF-8 code page), since the install hands paths on in ANSI buffers too.
+std::int32_t PathLength(const WideString& path);
+
+// The longest name of a file and of a folder that an install writes below
+// its target, as PathLength counts them.
+struct TNameLengths {
+  std::int32_t File = 0;
+  std::int32_t Folder = 0;
+};
+
+// The longest target folder (without a trailing backslash, as PathLength
+// counts it) below which every path an install of these names makes stays
+// within the system's limits: each file, and the backup name a file there
+// before is moved aside to, within MAX_PATH with its zero; each folder,
+// the target's own levels included, within what CreateDirectory takes
+// (MAX_PATH - 12); the list, its backup and its temporary file likewise.
+std::int32_t LongestTargetFolder(const TNameLengths& names);
+
 class TInstallRecord {
  public:
   // Starts the record of an extraction into the folder: makes the folder

@@ -149,12 +149,18 @@ int GetArchiveUnpackedSize(const AnsiString& archive, std::int32_t& total, const
   return result;
 }
 
-int GetArchiveLongestName(const AnsiString& archive, std::int32_t& length, const AnsiString& password) {
-  std::int32_t longest = 0;
+int GetArchiveNameLengths(const AnsiString& archive, TNameLengths& lengths, const AnsiString& password) {
+  TNameLengths longest;
   const int result = ListArchive(archive, password, [] {}, [&](const RARHeaderDataEx& header) {
-    longest = std::max(longest, std::int32_t(wcsnlen(header.FileNameW, std::size(header.FileNameW))));
+    const WideString name(header.FileNameW, wcsnlen(header.FileNameW, std::size(header.FileNameW)));
+    // Every folder on the way, and the entry itself as a file or a folder.
+    for (size_t slash = name.find_first_of(L"\\/"); slash != WideString::npos;
+         slash = name.find_first_of(L"\\/", slash + 1))
+      longest.Folder = std::max(longest.Folder, PathLength(name.substr(0, slash)));
+    std::int32_t& own = (header.Flags & RHDF_DIRECTORY) ? longest.Folder : longest.File;
+    own = std::max(own, PathLength(name));
   });
-  if (result == 0) length = longest;
+  if (result == 0) lengths = longest;
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include "WinApi.hpp"
 
 class TInstallRecord;
+struct TNameLengths;
 
 // A method taking (file name, running total) and answering whether to go on.
 class TExtractProgressEvent {
@@ -48,10 +49,11 @@ extern const char* const PayloadPassword;
 // another thread may watch it. 0, RarNotLoaded or the library's code.
 int GetArchiveUnpackedSize(const AnsiString& archive, std::atomic<std::int32_t>& total, const AnsiString& password);
 int GetArchiveUnpackedSize(const AnsiString& archive, std::int32_t& total, const AnsiString& password);
-// Listing only: length := the length of the longest entry name, in UTF-16
-// code units, relative to the folder the archive would be extracted into.
-// 0, RarNotLoaded or the library's code; `length` is kept on a failure.
-int GetArchiveLongestName(const AnsiString& archive, std::int32_t& length, const AnsiString& password);
+// Listing only: the longest file name and the longest folder name (an entry
+// of its own or on the way to one) relative to the folder the archive would
+// be extracted into, each as PathLength counts it. 0, RarNotLoaded or the
+// library's code; `lengths` is kept on a failure.
+int GetArchiveNameLengths(const AnsiString& archive, TNameLengths& lengths, const AnsiString& password);
 
 // Extracts every entry under the destination folder, keeping the archive's
 // relative paths, and notes each entry in the record when one is given. A

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -149,10 +150,12 @@ TEST_F(ExtractRar, ListingSumsTheUnpackedSizes) {
   total = -1;
   EXPECT_EQ(GetArchiveUnpackedSize(hidden, total, "tulbek"), 0);
   EXPECT_EQ(total, payload.Total);
-  // The longest name, as the folder page measures the room a target needs.
-  std::int32_t longest = -1;
-  EXPECT_EQ(GetArchiveLongestName(hidden, longest, "tulbek"), 0);
-  EXPECT_EQ(longest, std::int32_t(AnsiToWide(Ansi("Шаблоны\\Главная страница.htm")).size()));
+  // The longest names of a file and a folder, as the folder page measures
+  // the room a target needs.
+  TNameLengths longest;
+  EXPECT_EQ(GetArchiveNameLengths(hidden, longest, "tulbek"), 0);
+  EXPECT_EQ(longest.File, std::int32_t(AnsiToWide(Ansi("Шаблоны\\Главная страница.htm")).size()));
+  EXPECT_EQ(longest.Folder, std::int32_t(std::strlen("Storage\\Tutorial")));
 }
 
 TEST_F(ExtractRar, ExtractsEveryFileUnderTheFolderWithProgress) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineStrings.h"
+#include "InstallRecord.hpp"
 #include "InstalledFilesList.hpp"
 #include "ScenarioSupport.hpp"
 #include "SysUtils.hpp"
 #include "i01_0_2__InstallData.hpp"
+#include "lib_Method12_ExtractRAR.hpp"
 #include "lib_WindowsFileSystem.hpp"
 
 using namespace enginetest;
@@ -362,4 +364,30 @@ TEST(UninstallScenario, AListThatCameWithThePayloadNeverNamesTheUsersFiles) {
   CloseMessageBox(box);
   EXPECT_EQ(ListTree(InstallSettings->TargetFolder), std::vector<AnsiString>{"letter.doc"});
   EXPECT_EQ(ReadFile(ProductFolder() + "letter.doc"), "letter");
+}
+
+// A target as long as the folder page lets through, in a folder of the
+// user's: installed, installed again over the first install as a new run
+// of the wizard does, then removed by the uninstaller, which leaves the
+// user's folder as it was.
+TEST(UninstallScenario, ATargetAtTheLengthLimitInstallsTwiceAndIsRemovedWhole) {
+  PrepareEngine(DemoPayload());
+  TNameLengths names;
+  ASSERT_EQ(GetArchiveNameLengths(DemoPayload(), names, "tulbek"), 0);
+  const AnsiString parent = "C:\\" + AnsiString(100, 'a') + "\\" + AnsiString(50, 'b');
+  ASSERT_TRUE(ForceDirectories(parent));
+  const AnsiString target = parent + "\\" + AnsiString(size_t(LongestTargetFolder(names)) - parent.size() - 1, 'c');
+  for (int run = 0; run < 2; ++run) {
+    delete InstallSettings;
+    InstallSettings = new TInstallData();
+    InstallSettings->TargetFolder = target;
+    ASSERT_NO_FATAL_FAILURE(Install());
+  }
+  StartUninstaller();
+  TMessageBox box = WaitForMessageBox(Caption());
+  ASSERT_NE(box.Window, nullptr) << "no message box";
+  EXPECT_EQ(box.Text, Ansi("Лумбрикс 2008 удален с вашего компьютера."));
+  EXPECT_EQ(CloseAndWaitForExit(box), 0u);
+  EXPECT_EQ(ListTree(parent), std::vector<AnsiString>{});
+  ExpectShortcutsAndKeysGone();
 }
