@@ -24,6 +24,9 @@ extern void (*ShellOpenProc)(const AnsiString& file);
 // Called for each page being opened, right after its form was made; it may
 // raise, as a failure to open the page would.
 extern void (*PageOpeningProc)(TBasePanel* page);
+// Replaces the folder page's look at a drive's or share's root ("C:\",
+// "\\server\share"): whether it is there.
+extern bool (*RootQueryProc)(const TElFString& root);
 // Replaces the message boxes of the folder page (owner, text, caption,
 // flags); its result is the box's.
 extern int (*MessageBoxProc)(HWND owner, const TElFString& text, const TElFString& caption, UINT flags);

@@ -75,6 +75,81 @@ std::vector<size_t> NameEnds(const TElFString& s) {
   return ends;
 }
 
+// "X:" names the drive's current folder, never a fixed place: taken for
+// the drive's root.
+bool IsBareDrive(const TElFString& s) { return s.size() == 2 && IsLetter(s[0]) && s[1] == L':'; }
+
+// The root the folder lies on, as typed: "C:\" or "\\server\share".
+TElFString RootOf(const TElFString& s) {
+  const size_t start = NamesStart(s);
+  return s.substr(0, start > 3 && s[start - 1] == L'\\' ? start - 1 : start);
+}
+
+// Whether the drive or share is there: its type, the volume of a drive
+// letter (a drive without its medium has none) and the root's attributes.
+// Nothing below the root is touched, so that nothing is made or woken.
+bool RootIsThere(const TElFString& root) {
+  if (WizardTestSeams::RootQueryProc) return WizardTestSeams::RootQueryProc(root);
+  const TElFString folder = root.back() == L'\\' ? root : root + L"\\";
+  const UINT type = GetDriveTypeW(folder.c_str());
+  if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR) return false;
+  if (IsDriveForm(folder) &&
+      !GetVolumeInformationW(folder.c_str(), nullptr, 0, nullptr, nullptr, nullptr, nullptr, 0))
+    return false;
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// One look at a root, on a thread of its own: shared by the page and the
+// thread, freed by whichever lets go last.
+struct TRootQuery {
+  explicit TRootQuery(const TElFString& root) : Root(root) {}
+  TElFString Root;
+  bool There = false;
+  LONG Holders = 2;
+  static void LetGo(TRootQuery* query) {
+    if (InterlockedDecrement(&query->Holders) == 0) delete query;
+  }
+};
+
+DWORD WINAPI QueryRoot(void* parameter) {
+  auto* query = static_cast<TRootQuery*>(parameter);
+  // A drive without its medium fails at once instead of asking for a disk.
+  using TSetThreadErrorMode = BOOL(WINAPI*)(DWORD, DWORD*);
+  const auto setMode = reinterpret_cast<TSetThreadErrorMode>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetThreadErrorMode")));
+  if (setMode) setMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, nullptr);
+  query->There = RootIsThere(query->Root);
+  TRootQuery::LetGo(query);
+  return 0;
+}
+
+// A server that does not answer holds the system's calls for half a minute
+// and more: the page waits this long, then takes the share for absent. The
+// look goes on alone and ends by itself.
+const DWORD RootAnswerMs = 3000;
+
+bool RootAnswers(const TElFString& root) {
+  auto* query = new TRootQuery(root);
+  // Where threads have no error mode of their own (before Windows 7) the
+  // process's serves while the page waits.
+  const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  SetErrorMode(oldMode | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  DWORD id = 0;
+  HANDLE thread = CreateThread(nullptr, 0, &QueryRoot, query, 0, &id);
+  bool there = false;
+  if (!thread) {
+    TRootQuery::LetGo(query);
+    there = RootIsThere(root);
+  } else {
+    if (WaitForSingleObject(thread, RootAnswerMs) == WAIT_OBJECT_0) there = query->There;
+    CloseHandle(thread);
+  }
+  SetErrorMode(oldMode);
+  TRootQuery::LetGo(query);
+  return there;
+}
+
 TTargetFolderCheck Refused(int messageId, const TElFString& detail = TElFString()) {
   TTargetFolderCheck result;
   result.MessageId = messageId;
@@ -84,10 +159,14 @@ TTargetFolderCheck Refused(int messageId, const TElFString& detail = TElFString(
 
 }  // namespace
 
-TTargetFolderCheck CheckTargetFolder(const TElFString& typed, int longestName) {
+TTargetFolderCheck CheckTargetFolder(const TElFString& typed, const TNameLengths& names) {
+  if (IsBareDrive(typed)) return Refused(IDS_TARGET_DRIVE_ROOT, typed);
   if (!IsAbsoluteFolder(typed)) return Refused(IDS_TARGET_NOT_ABSOLUTE);
   if (HasForbiddenCharacter(typed)) return Refused(IDS_TARGET_BAD_CHARACTERS);
   const std::vector<size_t> ends = NameEnds(typed);
+  // The product's files would lie in the root itself, which the removal
+  // refuses to take away.
+  if (ends.empty()) return Refused(IDS_TARGET_DRIVE_ROOT, RootOf(typed));
   for (size_t end : ends) {
     const size_t begin = typed.rfind(L'\\', end - 1) + 1;
     const TElFString name = typed.substr(begin, end - begin);
@@ -99,11 +178,12 @@ TTargetFolderCheck CheckTargetFolder(const TElFString& typed, int longestName) {
   AnsiString folder;
   if (!ToCodePageExactly(AnsiCodePage(), typed, folder) || !TargetFolderFitsOemCodePage(folder))
     return Refused(IDS_TARGET_NAME_UNSUPPORTED);
-  // The longest path the install makes: the folder, "\" and the longest of
-  // the payload's names and the list it leaves; MAX_PATH holds its zero.
-  const int below = 1 + std::max(longestName, int(std::strlen(installedfiles::FileName)));
-  const int length = int(typed.size()) - (typed.back() == L'\\' ? 1 : 0);
-  if (length + below > MAX_PATH - 1) return Refused(IDS_TARGET_TOO_LONG, std::to_wstring(MAX_PATH - 1 - below));
+  // Counted as the install makes its paths below it.
+  const std::int32_t longest = LongestTargetFolder(names);
+  if (PathLength(typed.substr(0, ends.back())) > longest) return Refused(IDS_TARGET_TOO_LONG, std::to_wstring(longest));
+  // Before anything below the root is looked at: the drive or share is
+  // there and answers.
+  if (!RootAnswers(RootOf(typed))) return Refused(IDS_TARGET_ROOT_MISSING, RootOf(typed));
   // The nearest part of the path that exists must be a folder.
   for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
     const TElFString path = typed.substr(0, *end);
@@ -120,6 +200,7 @@ TTargetFolderCheck CheckTargetFolder(const TElFString& typed, int longestName) {
 // ---- The page ------------------------------------------------------------------------
 
 namespace WizardTestSeams {
+bool (*RootQueryProc)(const TElFString& root) = nullptr;
 int (*MessageBoxProc)(HWND owner, const TElFString& text, const TElFString& caption, UINT flags) = nullptr;
 }
 
@@ -182,14 +263,13 @@ void TStep5_SelectFolderPanel::FolderSelected(const TElFString& path) {
 }
 
 void TStep5_SelectFolderPanel::ForwardClick(TObject*) {
-  if (longestName_ < 0) {
+  if (!namesListed_) {
     // An archive that cannot be listed fails the install with its own
     // message; the check then counts the list of installed files only.
-    std::int32_t longest = 0;
-    GetArchiveLongestName(ArchivePath, longest, PayloadPassword);
-    longestName_ = longest;
+    GetArchiveNameLengths(ArchivePath, names_, PayloadPassword);
+    namesListed_ = true;
   }
-  const TTargetFolderCheck check = CheckTargetFolder(storage_folder_edit->Text(), longestName_);
+  const TTargetFolderCheck check = CheckTargetFolder(storage_folder_edit->Text(), names_);
   if (check.MessageId != 0) {
     TellUser(check.MessageId, check.Detail);
     return;

@@ -8,6 +8,7 @@
 #include "ElStrUtils.hpp"
 #include "ElTree.hpp"
 #include "ExtCtrls.hpp"
+#include "InstallRecord.hpp"
 #include "SysUtils.hpp"
 #include "i01_0_1__BasePanel.hpp"
 
@@ -25,13 +26,15 @@ struct TTargetFolderCheck {
 
 // Accepts an absolute folder, a drive letter with ":\" or a UNC path
 // ("\\server\share..."), in which the product installs where the text says:
-// no characters a name cannot hold (":" only after the drive letter), no
-// folder name ending in a blank or a dot (Windows would drop them) nor
-// naming a DOS device, a name the ANSI code page holds and whose OEM form
-// names the same folder, room below it for the payload's longest name
-// (`longestName` UTF-16 units) within the system's path limit, and nothing
-// on its way that is a file. Refused before anything is made.
-TTargetFolderCheck CheckTargetFolder(const TElFString& typed, int longestName);
+// a folder below the root, not the root itself; no characters a name cannot
+// hold (":" only after the drive letter), no folder name ending in a blank
+// or a dot (Windows would drop them) nor naming a DOS device, a name the
+// ANSI code page holds and whose OEM form names the same folder, room below
+// it for the payload's names (`names`) and what the install makes beside
+// them within the system's limits, a drive or share that is there and
+// answers within a few seconds, and nothing on its way that is a file.
+// Refused before anything is made.
+TTargetFolderCheck CheckTargetFolder(const TElFString& typed, const TNameLengths& names);
 
 class TStep5_SelectFolderPanel : public TBasePanel {
  public:
@@ -60,8 +63,9 @@ class TStep5_SelectFolderPanel : public TBasePanel {
 
  private:
   TCommonHandler* handler_ = nullptr;
-  // The payload's longest name, listed at the first forward click.
-  int longestName_ = -1;
+  // The payload's longest names, listed at the first forward click.
+  TNameLengths names_;
+  bool namesListed_ = false;
 };
 
 TStep5_SelectFolderPanel* ShowSelectFolderPage();

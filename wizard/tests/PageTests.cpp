@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "ElHandPt.hpp"
 #include "Utf8CodePages.hpp"
@@ -243,7 +244,6 @@ TEST(TargetFolderCheck, RefusesEachKindWithItsMessageAndKeepsTheRestAsTyped) {
       {L"Lumbrix", IDS_TARGET_NOT_ABSOLUTE, L""},
       {L"C:Lumbrix", IDS_TARGET_NOT_ABSOLUTE, L""},
       {L"\\Lumbrix", IDS_TARGET_NOT_ABSOLUTE, L""},
-      {L"C:", IDS_TARGET_NOT_ABSOLUTE, L""},
       {L"1:\\Lumbrix", IDS_TARGET_NOT_ABSOLUTE, L""},
       {L"\\\\server\\", IDS_TARGET_NOT_ABSOLUTE, L""},
       {L"\\\\\\share", IDS_TARGET_NOT_ABSOLUTE, L""},
@@ -276,42 +276,70 @@ TEST(TargetFolderCheck, RefusesEachKindWithItsMessageAndKeepsTheRestAsTyped) {
       {L"C:\\a\u2014b", IDS_TARGET_NAME_UNSUPPORTED, L""},
       {L"C:\\\u00ABёлочки\u00BB", IDS_TARGET_NAME_UNSUPPORTED, L""},
       {L"C:\\a\u2026b", IDS_TARGET_NAME_UNSUPPORTED, L""},
+      // A drive's or share's root, and one that is not there.
+      {L"C:", IDS_TARGET_DRIVE_ROOT, L"C:"},
+      {L"C:\\", IDS_TARGET_DRIVE_ROOT, L"C:\\"},
+      {L"d:\\\\", IDS_TARGET_DRIVE_ROOT, L"d:\\"},
+      {L"\\\\Сервер\\Программы", IDS_TARGET_DRIVE_ROOT, L"\\\\Сервер\\Программы"},
+      {L"\\\\Сервер\\Программы\\", IDS_TARGET_DRIVE_ROOT, L"\\\\Сервер\\Программы"},
+      {L"Q:\\Lumbrix 2008", IDS_TARGET_ROOT_MISSING, L"Q:\\"},
+      {L"\\\\Сервер\\Программы\\Лумбрикс", IDS_TARGET_ROOT_MISSING, L"\\\\Сервер\\Программы"},
       // The folder itself, or a folder on its way, is a file.
       {file, IDS_TARGET_IS_FILE, file},
       {file + L"\\Lumbrix 2008\\", IDS_TARGET_IS_FILE, file},
   };
   for (const auto& [typed, message, detail] : refused) {
     SCOPED_TRACE(WideToAnsi(typed));
-    const TTargetFolderCheck check = CheckTargetFolder(typed, 20);
+    const TTargetFolderCheck check = CheckTargetFolder(typed, {20, 20});
     EXPECT_EQ(check.MessageId, message);
     EXPECT_EQ(check.Detail, detail);
     EXPECT_TRUE(check.Folder.empty());
     EXPECT_FALSE(LoadText(message).empty());
   }
   const std::pair<TElFString, const char*> accepted[] = {
-      {L"C:\\", "C:\\"},
       {L"d:\\program files\\ lumbrix", "d:\\program files\\ lumbrix"},
       {L"C:\\CONSOLE\\my con.txt\\COM10\\x..y", "C:\\CONSOLE\\my con.txt\\COM10\\x..y"},
       {L"C:\\Мои программы\\", "C:\\\xCC\xEE\xE8 \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB\\"},
-      {L"\\\\Сервер\\Программы", "\\\\\xD1\xE5\xF0\xE2\xE5\xF0\\\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB"},
+      {L"\\\\Сервер\\Программы\\Лумбрикс",
+       "\\\\\xD1\xE5\xF0\xE2\xE5\xF0\\\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB\\\xCB\xF3\xEC\xE1\xF0\xE8\xEA\xF1"},
       {here + L"Лумбрикс 2008", nullptr}};
+  // The server answers here.
+  WizardTestSeams::RootQueryProc = [](const TElFString& root) { return root != L"Q:\\"; };
   for (const auto& [typed, ansi] : accepted) {
     SCOPED_TRACE(WideToAnsi(typed));
-    const TTargetFolderCheck check = CheckTargetFolder(typed, 20);
+    const TTargetFolderCheck check = CheckTargetFolder(typed, {20, 20});
     EXPECT_EQ(check.MessageId, 0);
     EXPECT_EQ(check.Folder, ansi ? AnsiString(ansi) : WideToAnsi(typed));
   }
-  // The longest path the install makes fits MAX_PATH with its zero: the
-  // folder, "\" and the payload's longest name, or the list's when longer.
-  for (const auto& [longest, room] : {std::pair{20, 238}, std::pair{5, 245}}) {
-    SCOPED_TRACE(longest);
+  WizardTestSeams::RootQueryProc = nullptr;
+  // The longest paths the install makes fit: a file's backup name within
+  // MAX_PATH with its zero, the list's, or a folder within CreateDirectory's
+  // MAX_PATH - 12, whichever is the nearest.
+  for (const auto& [file, folder, room] : {std::tuple{20, 20, 218}, std::tuple{5, 5, 225}, std::tuple{5, 100, 146}}) {
+    SCOPED_TRACE(room);
     const TElFString fits = L"C:\\" + TElFString(size_t(room - 3), L'a');
-    EXPECT_EQ(CheckTargetFolder(fits, longest).MessageId, 0);
-    EXPECT_EQ(CheckTargetFolder(fits + L"\\", longest).MessageId, 0);
-    const TTargetFolderCheck check = CheckTargetFolder(fits + L"a", longest);
+    EXPECT_EQ(CheckTargetFolder(fits, {file, folder}).MessageId, 0);
+    EXPECT_EQ(CheckTargetFolder(fits + L"\\", {file, folder}).MessageId, 0);
+    const TTargetFolderCheck check = CheckTargetFolder(fits + L"a", {file, folder});
     EXPECT_EQ(check.MessageId, IDS_TARGET_TOO_LONG);
     EXPECT_EQ(check.Detail, std::to_wstring(room));
   }
+}
+
+// A share whose server does not answer holds the system's calls for half a
+// minute and more: the page gives it up after a few seconds.
+TEST(TargetFolderCheck, AServerThatDoesNotAnswerIsRefusedWithinSeconds) {
+  WizardTestSeams::RootQueryProc = [](const TElFString&) {
+    Sleep(20000);
+    return true;
+  };
+  const DWORD start = GetTickCount();
+  const TTargetFolderCheck check = CheckTargetFolder(L"\\\\Сервер\\Программы\\Лумбрикс", {20, 20});
+  const DWORD took = GetTickCount() - start;
+  WizardTestSeams::RootQueryProc = nullptr;
+  EXPECT_EQ(check.MessageId, IDS_TARGET_ROOT_MISSING);
+  EXPECT_EQ(check.Detail, L"\\\\Сервер\\Программы");
+  EXPECT_LT(took, 5000u);
 }
 
 // Windows 10 and later may run with UTF-8 as the ANSI and OEM code pages,
@@ -319,14 +347,17 @@ TEST(TargetFolderCheck, RefusesEachKindWithItsMessageAndKeepsTheRestAsTyped) {
 // character: every folder must not be refused for it.
 TEST(TargetFolderCheck, TakesFoldersWithUtf8AsTheCodePages) {
   enginetest::TUtf8CodePages utf8(true);
-  const TTargetFolderCheck plain = CheckTargetFolder(L"C:\\Program Files\\Lumbrix 2008", 20);
-  const TTargetFolderCheck greek = CheckTargetFolder(L"C:\\\u03A9\\Лумбрикс", 20);
-  const TTargetFolderCheck broken = CheckTargetFolder(L"C:\\a\xD800", 20);
+  const TTargetFolderCheck plain = CheckTargetFolder(L"C:\\Program Files\\Lumbrix 2008", {20, 20});
+  const TTargetFolderCheck greek = CheckTargetFolder(L"C:\\\u03A9\\Лумбрикс", {20, 20});
+  const TTargetFolderCheck broken = CheckTargetFolder(L"C:\\a\xD800", {20, 20});
   EXPECT_EQ(plain.MessageId, 0);
   EXPECT_EQ(plain.Folder, "C:\\Program Files\\Lumbrix 2008");
   EXPECT_EQ(greek.MessageId, 0);
   EXPECT_EQ(greek.Folder, "C:\\\xCE\xA9\\\xD0\x9B\xD1\x83\xD0\xBC\xD0\xB1\xD1\x80\xD0\xB8\xD0\xBA\xD1\x81");
   EXPECT_EQ(broken.MessageId, IDS_TARGET_NAME_UNSUPPORTED) << "half a surrogate pair has no UTF-8 form";
+  // Lengths count its bytes: two a Cyrillic letter.
+  EXPECT_EQ(CheckTargetFolder(L"C:\\" + TElFString(120, L'z'), {20, 20}).MessageId, 0);
+  EXPECT_EQ(CheckTargetFolder(L"C:\\" + TElFString(120, L'Ж'), {20, 20}).MessageId, IDS_TARGET_TOO_LONG);
 }
 
 // The folder page opened from Ready, with its message boxes and the opening
@@ -466,7 +497,9 @@ TEST_F(FolderPage, TypedFoldersAreRefusedWithTheirMessageOrKeptExactlyAsTyped) {
   EXPECT_EQ(Forward(page, L"C:\\Игры \u2014 2008"), "");
   EXPECT_EQ(boxes.back().Text, LoadText(IDS_TARGET_NAME_UNSUPPORTED));
   // Accepted: exactly as typed, without the product's folder added.
-  EXPECT_EQ(Forward(page, L"\\\\Сервер\\Программы"), Ansi("\\\\Сервер\\Программы"));
+  WizardTestSeams::RootQueryProc = [](const TElFString&) { return true; };
+  EXPECT_EQ(Forward(page, L"\\\\Сервер\\Программы\\Лумбрикс"), Ansi("\\\\Сервер\\Программы\\Лумбрикс"));
+  WizardTestSeams::RootQueryProc = nullptr;
   EXPECT_EQ(Forward(page, L"c:\\Мои программы\\ свой"), Ansi("c:\\Мои программы\\ свой"));
 }
 
