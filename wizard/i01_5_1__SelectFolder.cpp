@@ -248,9 +248,11 @@ void TStep5_SelectFolderPanel::BuildFolderTree() {
   handler_->AddTree(storage_tree, nullptr);
   FillDirectoryTree(storage_tree, DesktopFolder, nullptr);
   handler_->OnFolderSelected = TFolderPathEvent(this, &TStep5_SelectFolderPanel::FolderSelected);
-  // The walk towards the target stops at the desktop level, not filled yet:
-  // the desktop is selected, which fills its level and the edit.
+  // The levels on the way to the target are filled and its folder, or the
+  // nearest one that exists, is selected; the edit then shows the target
+  // itself, which is what forward would install into.
   handler_->SelectPath("", InstallSettings->TargetFolder);
+  ShowFolder(AnsiToWide(InstallSettings->TargetFolder));
 }
 
 void TStep5_SelectFolderPanel::FolderSelected(const TElFString& path) {
@@ -258,6 +260,10 @@ void TStep5_SelectFolderPanel::FolderSelected(const TElFString& path) {
   // shows its own name, and forward says why it cannot be the target.
   TElFString text;
   if (!path.empty()) text = path + (path.back() == L'\\' ? L"" : L"\\") + kProductFolderName;
+  ShowFolder(text);
+}
+
+void TStep5_SelectFolderPanel::ShowFolder(const TElFString& text) {
   storage_folder_edit->SetText(text);
   storage_folder_edit->SetSelStart(int(text.size()));
 }

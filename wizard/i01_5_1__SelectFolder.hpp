@@ -47,8 +47,9 @@ class TStep5_SelectFolderPanel : public TBasePanel {
   TElTree* storage_tree = nullptr;
 
   void InitPage() override;
-  // Binds the tree to the folder kit, fills its desktop root and selects it,
-  // which fills the edit.
+  // Binds the tree to the folder kit, fills its desktop root and the levels
+  // on the way to the target, selects the target's folder or the nearest
+  // one that exists, and shows the target in the edit.
   void BuildFolderTree();
   void FolderSelected(const TElFString& path);
   // Checks the edit's folder: a refused one is told in a message box owned
@@ -62,6 +63,9 @@ class TStep5_SelectFolderPanel : public TBasePanel {
   void DoCreate() override;
 
  private:
+  // The folder in the edit, the caret after it.
+  void ShowFolder(const TElFString& text);
+
   TCommonHandler* handler_ = nullptr;
   // The payload's longest names, listed at the first forward click.
   TNameLengths names_;

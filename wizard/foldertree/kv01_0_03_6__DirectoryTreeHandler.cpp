@@ -15,7 +15,22 @@ int KindOf(TElTreeItem* item) { return item->ImageIndex(); }
 // Desktop, computer, drives, documents and network need not be folders.
 bool KeptWithoutFolder(int kind) { return (kind >= 2 && kind <= 13) || (kind >= 16 && kind <= 19); }
 
-bool SameTextIgnoringCase(const AnsiString& a, const AnsiString& b) { return AnsiCompareText(a, b) == 0; }
+// Paths as the file system compares them: UTF-16 units upper-cased one by
+// one, never through another code page, where look-alikes meet.
+bool SamePath(TElFString a, TElFString b) {
+  if (a.size() != b.size()) return false;
+  CharUpperBuffW(a.data(), DWORD(a.size()));
+  CharUpperBuffW(b.data(), DWORD(b.size()));
+  return a == b;
+}
+
+// A row whose folder was there when it was listed and is gone now. A row
+// without a file-system path (a virtual folder, a path too long for the
+// system) or whose path is a file (a zip folder) is no folder that went.
+bool HasVanished(TElTreeItem* item) {
+  const TElFString path = ItemPath(item);
+  return !path.empty() && ExactAttributesOf(path) == INVALID_FILE_ATTRIBUTES && !KeptWithoutFolder(KindOf(item));
+}
 
 }  // namespace
 
@@ -54,6 +69,7 @@ void TDirectoryTreeHandler::Detach() {
   tree_ = nullptr;
   vanished_ = nullptr;
   deleting_ = nullptr;
+  revealing_ = nullptr;
 }
 
 void TDirectoryTreeHandler::ItemExpanding(TObject*, TElTreeItem* item, bool&) {
@@ -74,7 +90,7 @@ void TDirectoryTreeHandler::ItemSelectedChange(TObject*, TElTreeItem* item) {
   }
   THourglass hourglass;
   const TElFString path = ItemPath(item);
-  if (IsExistingFolder(path) || KeptWithoutFolder(KindOf(item))) {
+  if (!HasVanished(item)) {
     RefreshFolderItem(tree_->Items(), item, settings_->ItemHook, true, settings_->FillHook);
     if (KindOf(item) >= 0 && !(KindOf(item) & 1)) item->SetImageIndex(KindOf(item) + 1);
     FolderSelected(item, path);
@@ -97,13 +113,18 @@ void TDirectoryTreeHandler::DeleteVanished() {
   TElTreeItem* item = vanished_;
   vanished_ = nullptr;
   // The deletion event forgets an item that went meanwhile.
-  if (!item || !tree_ || IsExistingFolder(ItemPath(item))) return;
-  // Focusing the first item selects it, and its refresh deletes every child
-  // that is gone: the vanished item too, when it lies directly below it.
+  if (!item || !tree_ || !HasVanished(item)) return;
+  // The selection moves to the parent, whose refresh deletes every child
+  // that is gone: the vanished item too. The parent's selection reports its
+  // folder, and a parent gone as well goes the same way after it.
   deleting_ = item;
-  if (TElTreeItem* first = tree_->Items()->GetFirstItem(); first && first != item) tree_->SetFocusedItem(first);
+  revealing_ = item->Parent() ? item->Parent() : tree_->Items()->GetFirstItem();
+  if (revealing_ == item) revealing_ = nullptr;
+  if (revealing_) tree_->SetFocusedItem(revealing_);
   if (deleting_ == item) item->Delete();
   deleting_ = nullptr;
+  if (revealing_ && tree_) revealing_->MakeVisible();
+  revealing_ = nullptr;
 }
 
 void TDirectoryTreeHandler::TreeDblClick(TObject*) {
@@ -119,6 +140,7 @@ void TDirectoryTreeHandler::CompareFolderItems(TObject*, TElTreeItem* item1, TEl
 void TDirectoryTreeHandler::ItemDeletion(TObject*, TElTreeItem* item) {
   if (item == vanished_) vanished_ = nullptr;
   if (item == deleting_) deleting_ = nullptr;
+  if (item == revealing_) revealing_ = nullptr;
   TElWideStrings* texts = item->ColumnText();
   if (!allocator_ || !texts || texts->Count() == 0) return;
   if (LPITEMIDLIST list = reinterpret_cast<LPITEMIDLIST>(texts->Objects(0))) {
@@ -150,31 +172,29 @@ void TDirectoryTreeHandler::SelectStoredPath(const AnsiString& valueName, const 
   }
 }
 
-TElTreeItem* TDirectoryTreeHandler::FindFolderItem(TElTreeItem* start, const AnsiString& path) {
+TElTreeItem* TDirectoryTreeHandler::FindFolderItem(TElTreeItem* start, const TElFString& path) {
   // Among the start item's children, the level just expanded, by the
   // stored parsing name.
   if (!start) return nullptr;
   for (int i = 0; i < start->ChildrenCount(); ++i) {
     TElTreeItem* child = start->GetChild(i);
     TElWideStrings* texts = child->ColumnText();
-    if (!IsPlaceholder(child) && texts && texts->Count() > 0 &&
-        SameTextIgnoringCase(WideToAnsi(texts->Strings(0)), path))
-      return child;
+    if (!IsPlaceholder(child) && texts && texts->Count() > 0 && SamePath(texts->Strings(0), path)) return child;
   }
   return nullptr;
 }
 
 void TDirectoryTreeHandler::SelectByPath(const AnsiString& target) {
   TElTreeItems* items = tree_->Items();
-  AnsiString path = target;
-  AnsiString accumulated;
+  TElFString path = AnsiToWide(target);
+  TElFString accumulated;
   TElTreeItem* current = nullptr;
   const AnsiString storage = StoragePath();
-  if (!storage.empty() && path.compare(0, storage.size(), storage) == 0) {
+  if (!storage.empty() && target.compare(0, storage.size(), storage) == 0) {
     current = items->GetFirstItem();
-    accumulated = storage;
+    accumulated = AnsiToWide(storage);
     const AnsiString prefix = AddTrailingBackslash(storage);
-    path = path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : AnsiString();
+    path = target.compare(0, prefix.size(), prefix) == 0 ? AnsiToWide(target.substr(prefix.size())) : TElFString();
   } else {
     TElTreeItem* desktopItem = nullptr;
     for (TElTreeItem* root = items->GetFirstItem(); root; root = root->GetNextSibling())
@@ -183,6 +203,10 @@ void TDirectoryTreeHandler::SelectByPath(const AnsiString& target) {
         break;
       }
     if (!desktopItem) return;
+    // The desktop root has no placeholder: on a fresh tree its level is
+    // listed here, or the walk would end before it began.
+    if (!desktopItem->GetFirstChild())
+      ExpandFolderItem(items, desktopItem, settings_->ItemHook, true, settings_->FillHook);
     desktopItem->SetExpanded(true);
     TElTreeItem* computer = nullptr;
     for (int i = 0; i < desktopItem->ChildrenCount() && !computer; ++i) {
@@ -193,11 +217,12 @@ void TDirectoryTreeHandler::SelectByPath(const AnsiString& target) {
     computer->SetExpanded(true);
     current = computer;
   }
-  path = AddTrailingBackslash(path);
-  for (size_t slash; current && (slash = path.find('\\')) != AnsiString::npos;) {
-    const AnsiString piece = path.substr(0, slash);
-    accumulated = AddTrailingBackslash(accumulated) + piece;
-    if (accumulated.size() == 2) accumulated += '\\';
+  if (!path.empty() && path.back() != L'\\') path += L'\\';
+  for (size_t slash; current && (slash = path.find(L'\\')) != TElFString::npos;) {
+    const TElFString piece = path.substr(0, slash);
+    if (!accumulated.empty() && accumulated.back() != L'\\') accumulated += L'\\';
+    accumulated += piece;
+    if (accumulated.size() == 2) accumulated += L'\\';
     TElTreeItem* found = FindFolderItem(current, accumulated);
     if (!found) break;
     found->SetExpanded(true);

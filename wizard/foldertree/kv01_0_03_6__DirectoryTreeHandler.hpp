@@ -37,7 +37,7 @@ class TDirectoryTreeHandler : public TObject {
  private:
   void PendingMessage(TMessage& message);
   void DeleteVanished();
-  TElTreeItem* FindFolderItem(TElTreeItem* start, const AnsiString& path);
+  TElTreeItem* FindFolderItem(TElTreeItem* start, const TElFString& path);
 
   TCustomElTree* tree_ = nullptr;
   TCustomizeFunctions* settings_ = nullptr;
@@ -47,5 +47,8 @@ class TDirectoryTreeHandler : public TObject {
   // The vanished item while the handler focuses another one, whose
   // selection may refresh the level and delete it first.
   TElTreeItem* deleting_ = nullptr;
+  // The item the selection moves to from a vanished one, to be scrolled
+  // into view once the vanished one is gone.
+  TElTreeItem* revealing_ = nullptr;
   HWND window_ = nullptr;
 };

@@ -129,11 +129,26 @@ LPITEMIDLIST ItemPidl(TElTreeItem* item) {
 TElFString ItemPath(TElTreeItem* item) {
   LPITEMIDLIST list = ItemPidl(item);
   if (!list) return Wide(DesktopFolder);
-  return GetPathFromPidl(list);
+  // A folder deeper than the system's limit has no path it can use; Wine
+  // cuts such a path to the buffer's length rather than fail.
+  TElFString path = GetPathFromPidl(list);
+  if (path.size() >= MAX_PATH - 1) path.clear();
+  return path;
+}
+
+DWORD ExactAttributesOf(const TElFString& path) {
+  // The "\\?\" form takes the path as it is: the plain one drops the blanks
+  // and dots that end its last name, and would look at another folder.
+  if (Win32Platform == VER_PLATFORM_WIN32_NT && path.size() >= 3 && path[1] == L':' && path[2] == L'\\')
+    return GetFileAttributesW((L"\\\\?\\" + path).c_str());
+  if (Win32Platform == VER_PLATFORM_WIN32_NT && path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' &&
+      path[2] != L'?' && path[2] != L'.')
+    return GetFileAttributesW((L"\\\\?\\UNC\\" + path.substr(2)).c_str());
+  return FileAttributesOf(path);
 }
 
 bool IsExistingFolder(const TElFString& path) {
-  const DWORD attributes = FileAttributesOf(path);
+  const DWORD attributes = ExactAttributesOf(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

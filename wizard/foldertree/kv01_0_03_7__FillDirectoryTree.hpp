@@ -90,6 +90,9 @@ void ReleaseDesktopShellFolder();
 // a folder whose name the ANSI code page cannot hold is still that folder.
 LPITEMIDLIST ItemPidl(TElTreeItem* item);
 TElFString ItemPath(TElTreeItem* item);
+// The attributes of exactly this path, a name ending in a blank or a dot
+// included; INVALID_FILE_ATTRIBUTES when nothing is there.
+DWORD ExactAttributesOf(const TElFString& path);
 bool IsExistingFolder(const TElFString& path);
 bool IsPlaceholder(TElTreeItem* item);
 // The kit's order of folder items: their main texts, case-insensitively.

@@ -415,7 +415,7 @@ class FolderPage : public Pages {
   static inline std::vector<TBox> boxes;
 };
 
-TEST_F(FolderPage, OpensOnTheDesktopWhateverTheTargetAndFollowsTheSelection) {
+TEST_F(FolderPage, OpensOnTheTargetAndFollowsTheSelection) {
   // A folder whose name code page 1251 cannot hold, there before C:\ is
   // listed; gone again however the test ends.
   const std::wstring greek = L"C:\\\u03A9\u03BC\u03AD\u03B3\u03B1";
@@ -424,23 +424,27 @@ TEST_F(FolderPage, OpensOnTheDesktopWhateverTheTargetAndFollowsTheSelection) {
     std::wstring Path;
     ~TRemove() { RemoveDirectoryW(Path.c_str()); }
   } removeGreek{greek};
-  InstallSettings->TargetFolder = "C:\\windows\\system32";
+  // A target not made yet: its nearest folder that exists is selected, and
+  // the edit shows the target itself.
+  InstallSettings->TargetFolder = "c:\\windows\\system32\\Lumbrix 2008";
   TStep5_SelectFolderPanel* page = OpenFromReady();
   ASSERT_NE(page, nullptr);
   TElTree* tree = page->storage_tree;
   TElTreeItem* desktop = tree->Items()->GetFirstItem();
   ASSERT_NE(desktop, nullptr);
-  EXPECT_EQ(tree->ItemFocused(), desktop);
-  EXPECT_TRUE(desktop->Selected());
-  EXPECT_EQ(desktop->ImageIndex(), fkDesktop + 1) << "the open picture";
+  TElTreeItem* opened = tree->ItemFocused();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(_wcsicmp(ItemPath(opened).c_str(), L"C:\\windows\\system32"), 0) << WideToAnsi(ItemPath(opened));
+  EXPECT_TRUE(opened->Selected());
+  EXPECT_EQ(opened->ImageIndex(), fkOther + 1) << "the open picture";
   EXPECT_EQ(tree->BackgroundType(), bgtTileBitmap);
   EXPECT_FALSE(tree->Background()->Empty());
   TElEdit* edit = page->storage_folder_edit;
-  const TElFString onDesktop = AnsiToWide(AddTrailingBackslash(DesktopFolder) + "Lumbrix 2008");
-  EXPECT_EQ(edit->Text(), onDesktop);
-  EXPECT_EQ(edit->GetSelStart(), int(onDesktop.size()));
+  EXPECT_EQ(edit->Text(), L"c:\\windows\\system32\\Lumbrix 2008");
+  EXPECT_EQ(edit->GetSelStart(), int(edit->Text().size()));
   EXPECT_EQ(edit->FirstColumn(), 0) << "the folder is in sight, not scrolled past";
-  EXPECT_EQ(InstallSettings->TargetFolder, "C:\\windows\\system32") << "opening chooses nothing";
+  EXPECT_EQ(InstallSettings->TargetFolder, "c:\\windows\\system32\\Lumbrix 2008") << "opening chooses nothing";
+  const TElFString onDesktop = AnsiToWide(AddTrailingBackslash(DesktopFolder) + "Lumbrix 2008");
 
   // The computer has no folder: the edit empties, and forward says why.
   TElTreeItem* computer = desktop->GetFirstChild();

@@ -43,7 +43,9 @@ const std::wstring kRoot = L"C:\\FolderTreeFixture";
 
 void MakeFolder(const std::wstring& path) { ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr)) << WideToAnsi(path); }
 
-void RemoveTree(const std::wstring& path) {
+// By "\\?\" paths: names ending in a blank, paths past MAX_PATH.
+void RemoveTree(const std::wstring& folder) {
+  const std::wstring path = folder.compare(0, 4, L"\\\\?\\") == 0 ? folder : L"\\\\?\\" + folder;
   WIN32_FIND_DATAW data;
   HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
   if (find != INVALID_HANDLE_VALUE) {
@@ -319,22 +321,27 @@ TEST_F(FolderTree, ARefreshKeepsItemsAndAVanishedFolderGoesAfterItsEvent) {
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(Path(after[0]), WideToAnsi(kRoot) + "\\Added");
   for (size_t i = 1; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << i;  // the same objects
-  // Selecting a folder gone from disk: the item stays through the event and
-  // goes after it, the first item focused.
+  // Selecting a folder renamed on disk: the item stays through the event
+  // and goes after it, the selection on its parent, which reports its
+  // folder and shows the new name.
+  tree->SetMultiSelect(false);  // as on the folder page: focusing selects
+  tree->SetFocusedItem(root);
   TElTreeItem* beta = Child(root, kRoot + L"\\Beta");
-  ASSERT_TRUE(RemoveDirectoryW((kRoot + L"\\Beta").c_str()));
+  ASSERT_TRUE(MoveFileW((kRoot + L"\\Beta").c_str(), (kRoot + L"\\Gamma").c_str()));
   const size_t reported = selections.size();
-  Select(beta);
+  tree->SetFocusedItem(beta);
   EXPECT_EQ(Child(root, kRoot + L"\\Beta"), beta);
   EXPECT_EQ(selections.size(), reported);
-  selected = nullptr;
   Pump();
   EXPECT_EQ(Child(root, kRoot + L"\\Beta"), nullptr);
-  EXPECT_EQ(tree->ItemFocused(), desktop);
+  EXPECT_NE(Child(root, kRoot + L"\\Gamma"), nullptr);
+  EXPECT_EQ(tree->ItemFocused(), root);
+  EXPECT_EQ(selections.back(), kRoot);
+  ASSERT_TRUE(RemoveDirectoryW((kRoot + L"\\Gamma").c_str()));
   // A folder that is back before the deletion runs keeps its item.
   TElTreeItem* zeta = Child(root, kRoot + L"\\ZETA");
   ASSERT_TRUE(RemoveDirectoryW((kRoot + L"\\ZETA").c_str()));
-  Select(zeta);
+  tree->SetFocusedItem(zeta);
   MakeFolder(kRoot + L"\\ZETA");
   Pump();
   EXPECT_EQ(Child(root, kRoot + L"\\ZETA"), zeta);
@@ -395,6 +402,36 @@ TEST_F(FolderTree, AFolderTheAnsiCodePageCannotNameKeepsItsNameAndItsRow) {
   }
 }
 
+// Rows that are no vanished folders: one whose path is too long for the
+// system to give (as a virtual folder has none), one whose name ends in a
+// blank (which the plain form of its path drops). Each is reported as it
+// is and keeps its row.
+TEST_F(FolderTree, ARowWithoutAPathOrWithATrailingBlankKeepsItsRow) {
+  const std::wstring longParent = kRoot + L"\\" + std::wstring(180, L'L') + L"ong";
+  const std::wstring deep = longParent + L"\\" + std::wstring(70, L'd');
+  const std::wstring blank = kRoot + L"\\Blank ";
+  ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + blank).c_str(), nullptr));
+  TElTreeItem* root = FixtureItem();
+  ASSERT_TRUE(root);
+  TElTreeItem* parent = Child(root, longParent);
+  ASSERT_TRUE(parent);
+  parent->SetExpanded(true);
+  ASSERT_EQ(parent->ChildrenCount(), 1);
+  for (const auto& [level, path] : {std::pair{parent, std::wstring()}, {root, blank}}) {
+    SCOPED_TRACE(WideToAnsi(path));
+    TElTreeItem* row = path.empty() ? level->GetFirstChild() : Child(level, path);
+    ASSERT_TRUE(row);
+    Select(row);
+    ASSERT_FALSE(selections.empty());
+    EXPECT_EQ(selections.back(), path);
+    Pump();
+    EXPECT_EQ(path.empty() ? level->GetFirstChild() : Child(level, path), row) << "kept";
+  }
+  RemoveDirectoryW((L"\\\\?\\" + deep).c_str());
+  RemoveDirectoryW((L"\\\\?\\" + blank).c_str());
+}
+
 TEST_F(FolderTree, AFolderThatCannotBeListedKeepsItsItem) {
   TElTreeItem* root = FixtureItem();
   ASSERT_TRUE(root);
@@ -429,20 +466,21 @@ TEST_F(FolderTree, EveryItemIdListIsFreedOnce) {
   for (const auto& [pointer, times] : counting.Freed) EXPECT_EQ(times, 1) << pointer;
 }
 
-TEST_F(FolderTree, AStoredPathIsWalkedToOnceTheDesktopLevelIsFilled) {
+TEST_F(FolderTree, AStoredPathIsWalkedToOnAFreshTree) {
   const std::wstring inner = kRoot + L"\\Nested\\Inner";
-  // A fresh tree: the desktop level is not filled, the walk ends at once
-  // and the first item, the desktop, is focused.
-  handler->SelectStoredPath("", WideToAnsi(inner));
-  EXPECT_EQ(tree->ItemFocused(), desktop);
-  Select(desktop);
+  MakeFolder(kRoot + L"\\\uFF32ead");
+  // The desktop level is filled on the way.
   handler->SelectStoredPath("", WideToAnsi(inner));
   ASSERT_TRUE(tree->ItemFocused());
   EXPECT_EQ(Path(tree->ItemFocused()), WideToAnsi(inner));
-  // A lower-case path finds the same items; a missing piece stops at the
-  // last folder found.
+  // A lower-case path finds the same items; a missing piece, or one that
+  // only a look-alike of another code page answers, stops at the last
+  // folder found.
   handler->SelectStoredPath("", WideToAnsi(kRoot) + "\\nested\\missing\\inner");
   EXPECT_EQ(Path(tree->ItemFocused()), WideToAnsi(kRoot) + "\\Nested");
+  handler->SelectStoredPath("", WideToAnsi(kRoot) + "\\Read");
+  RemoveDirectoryW((kRoot + L"\\\uFF32ead").c_str());
+  EXPECT_EQ(Path(tree->ItemFocused()), WideToAnsi(kRoot));
   // The value named in the kit's key, with the default when it is absent.
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Kestrum\\Lumbrix 2008\\Gallery", 0, nullptr, 0,
