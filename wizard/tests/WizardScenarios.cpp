@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "EngineStrings.h"
+#include "InstallRecord.hpp"
 #include "ProductPaths.hpp"
 #include "UnRAR.hpp"
 #include "WizardStrings.h"
@@ -398,8 +399,8 @@ INSTANTIATE_TEST_SUITE_P(By, WizardFailure,
 
 class WizardFolder : public WizardScenario {
  protected:
-  // Welcome, Licence, Ready, then "Выбрать папку": the folder page, its
-  // tree opened on the desktop.
+  // Welcome, Licence, Ready, then "Выбрать папку": the folder page, opened
+  // on the target.
   void WalkToFolderPage() {
     ASSERT_NO_FATAL_FAILURE(Expect(TPage::Welcome));
     ASSERT_NO_FATAL_FAILURE(Forward());
@@ -412,8 +413,7 @@ class WizardFolder : public WizardScenario {
     ASSERT_TRUE(wizard_->Windows().FolderView);
     std::wstring text;
     ASSERT_TRUE(wizdrive::ReadText(Edit(), text));
-    EXPECT_GT(text.size(), 13u);
-    EXPECT_EQ(text.substr(text.size() - 13), L"\\Lumbrix 2008") << "the desktop is selected";
+    EXPECT_EQ(text, Wide(InstallSettings->TargetFolder));
   }
   HWND Edit() { return wizard_->Windows().FolderEdit; }
   // Down keys to the tree's rows until the edit names the folder.
@@ -440,7 +440,11 @@ TEST_F(WizardFolder, AFolderChosenInTheTreeByKeysGetsTheProduct) {
   ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
   Start(DemoPayload());
   ASSERT_NO_FATAL_FAILURE(WalkToFolderPage());
-  // The computer (no folder: the edit empties), the drive, the folder.
+  // From the desktop: the computer (no folder: the edit empties), the
+  // drive, the folder.
+  std::wstring last;
+  ASSERT_TRUE(wizdrive::PostKeysUntilText(wizard_->Windows().FolderView, Edit(), {VK_HOME},
+                                          Wide(AddTrailingBackslash(DesktopFolder) + "Lumbrix 2008"), 1, last));
   ASSERT_NO_FATAL_FAILURE(DownUntil(L""));
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_NO_FATAL_FAILURE(DownUntil(L"C:\\Lumbrix 2008"));
@@ -470,11 +474,11 @@ TEST_F(WizardFolder, AFolderChosenInTheTreeByKeysGetsTheProduct) {
 TEST_F(WizardFolder, TypedFoldersAreRefusedEachWithItsMessageThenATypedOneInstalls) {
   const std::wstring file = L"C:\\Отказ.txt";
   ASSERT_TRUE(WriteWideFile(file, "the user's"));
-  // The room below a folder for the payload's longest name (or the list's).
+  // The longest target the install can serve with this payload.
   LoadUnRarLibrary(BuildTreeFile("standins\\unrar\\unrar.dll"));
-  std::int32_t longest = 0;
-  ASSERT_EQ(GetArchiveLongestName(DemoPayload(), longest, "tulbek"), 0);
-  const int room = MAX_PATH - 2 - std::max<int>(longest, 13);
+  TNameLengths names;
+  ASSERT_EQ(GetArchiveNameLengths(DemoPayload(), names, "tulbek"), 0);
+  const int room = LongestTargetFolder(names);
   const struct {
     std::wstring Typed;
     int Message;
@@ -487,7 +491,10 @@ TEST_F(WizardFolder, TypedFoldersAreRefusedEachWithItsMessageThenATypedOneInstal
       {L"C:\\Отказ.\\Лумбрикс", IDS_TARGET_NAME_TRAILING, L"Отказ."},
       {L"C:\\Отказ\\nul .txt\\Лумбрикс", IDS_TARGET_DEVICE_NAME, L"nul .txt"},
       {L"C:\\Отказ\\" + std::wstring(size_t(room), L'a'), IDS_TARGET_TOO_LONG, std::to_wstring(room)},
-      {file + L"\\Лумбрикс 2008", IDS_TARGET_IS_FILE, file}};
+      {file + L"\\Лумбрикс 2008", IDS_TARGET_IS_FILE, file},
+      {L"C:\\", IDS_TARGET_DRIVE_ROOT, L"C:\\"},
+      {L"Q:\\Lumbrix 2008", IDS_TARGET_ROOT_MISSING, L"Q:\\"},
+      {L"\\\\Нет такого\\Программы\\Лумбрикс", IDS_TARGET_ROOT_MISSING, L"\\\\Нет такого\\Программы"}};
   Start(DemoPayload());
   ASSERT_NO_FATAL_FAILURE(WalkToFolderPage());
   const AnsiString program = media_ / "install.exe";
