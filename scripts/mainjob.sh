@@ -6,10 +6,11 @@
 #       starts MEDIA/install.exe as a user does (no argument: the Install.z
 #       beside it) and walks it with wizdrive.exe by posted clicks and keys:
 #       Welcome, Licence, Ready, the folder page (where the keys choose
-#       MAINJOB_TARGET's parent in the tree), Installing, Finish, saving a
-#       screenshot of each page in SCREENS (PNG where ImageMagick is at hand,
-#       else BMP); fails when a page does not come or the program ends with
-#       another status than 0
+#       MAINJOB_TARGET's parent in the tree, from where the page opens: the
+#       default target's folder), Installing, Finish, saving a screenshot of
+#       each page in SCREENS (PNG where ImageMagick is at hand, else BMP);
+#       fails when a page does not come or the program ends with another
+#       status than 0
 #   mainjob_report [TREE]
 #       lists what a user finds: the product folder's files, the registry
 #       values and the shortcuts; with TREE (the payload's folder before
@@ -18,6 +19,8 @@
 # The folder chosen in the folder page's tree, and the product's folder in it.
 MAINJOB_CHOSEN='C:\Program Files'
 MAINJOB_TARGET="$MAINJOB_CHOSEN\Lumbrix 2008"
+# The target the wizard starts with, which the folder page opens on.
+MAINJOB_DEFAULT="$MAINJOB_CHOSEN\Kestrum\Lumbrix 2008"
 
 _mainjob_winpath() { "$WINE" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
@@ -71,18 +74,23 @@ mainjob_walk() {
     echo "   $line  (screenshot ${file##*/})"
   }
 
-  # The tree opens on the desktop. Keys posted to the tree's rows walk down
-  # to the computer (no folder: the edit empties), open it, walk down to the
-  # drive, open it and walk down to the folder, the edit telling each time
-  # where the selection is.
-  _mainjob_until() {
-    line="$(_mainjob_drive keys --to TElTreeView --until-edit "$1" --max 40 down)" || return 1
-    echo "   keys: down until the edit reads '$1'"
+  # The page opens on the default target (Program Files\Kestrum\Lumbrix
+  # 2008): the edit shows it, and the tree's selection is on its nearest
+  # folder that exists, the levels on the way open. Keys posted to the
+  # tree's rows walk from there up to the drive and down to the folder, the
+  # edit telling each time where the selection is.
+  _mainjob_opened() {
+    line="$(_mainjob_drive get-text)" || return 1
+    [ "$line" = "$MAINJOB_DEFAULT" ] || { line="the edit reads '$line', not '$MAINJOB_DEFAULT'"; return 1; }
+    echo "   the edit reads '$line'"
   }
-  _mainjob_open() { line="$(_mainjob_drive keys --to TElTreeView right)" && echo "   keys: right (open)"; }
+  _mainjob_until() {
+    line="$(_mainjob_drive keys --to TElTreeView --until-edit "$2" --max 40 "$1")" || return 1
+    echo "   keys: $1 until the edit reads '$2'"
+  }
   _mainjob_choose() {
-    _mainjob_until '' && _mainjob_open && _mainjob_until "${MAINJOB_CHOSEN%%\\*}\\Lumbrix 2008" &&
-      _mainjob_open && _mainjob_until "$MAINJOB_TARGET"
+    _mainjob_opened && _mainjob_until up "${MAINJOB_CHOSEN%%\\*}\\Lumbrix 2008" &&
+      _mainjob_until down "$MAINJOB_TARGET"
   }
 
   ( cd "$media" && exec "$WINE" install.exe ) >"$logs/install.log" 2>&1 &

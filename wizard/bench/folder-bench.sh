@@ -6,10 +6,12 @@
 # files warm), then ROUNDS rounds, each a new install.exe walked to the Ready
 # page, and the median of each step:
 #   open     the posted click on "Выбрать папку" until the folder page is shown
-#            and painted (the desktop level listed, each item of it told
-#            whether it has sub-folders)
-#   select   Down from the computer onto the documents item: its sub-folders
-#            listed, and each of them looked into for the expand buttons
+#            and painted (the levels from the desktop down to the default
+#            target's nearest folder, Program Files, listed, each item of them
+#            told whether it has sub-folders)
+#   select   Down from the computer onto the documents item (after Home to
+#            the desktop): its sub-folders listed, and each of them looked
+#            into for the expand buttons
 #   expand   Right on the documents item: its sub-folders shown
 #   refresh  Down back onto the documents item (after Up): the level read
 #            again and kept in step with the disk
@@ -53,6 +55,7 @@ round() {
   drive click forward --then-wait Ready 60 >/dev/null
   drive time-click select-folder Folder >>"$WORK/$name.open"
   if [ -n "$docs" ]; then
+    drive keys --to TElTreeView --until-edit "${docs%\\*}\\Desktop\\Lumbrix 2008" --max 1 home >/dev/null
     drive keys --to TElTreeView --until-edit '' --max 5 down >/dev/null
     drive time-keys --to TElTreeView down >>"$WORK/$name.select"
     drive keys --to TElTreeView --until-edit "$docs\\Lumbrix 2008" --max 1 down >/dev/null
