@@ -10,8 +10,9 @@
 #            target's nearest folder, Program Files, listed, each item of them
 #            told whether it has sub-folders)
 #   select   Down from the computer onto the documents item (after Home to
-#            the desktop): its sub-folders listed, and each of them looked
-#            into for the expand buttons
+#            the desktop, Down and Left to close the computer): its
+#            sub-folders listed, and each of them looked into for the expand
+#            buttons
 #   expand   Right on the documents item: its sub-folders shown
 #   refresh  Down back onto the documents item (after Up): the level read
 #            again and kept in step with the disk
@@ -57,6 +58,9 @@ round() {
   if [ -n "$docs" ]; then
     drive keys --to TElTreeView --until-edit "${docs%\\*}\\Desktop\\Lumbrix 2008" --max 1 home >/dev/null
     drive keys --to TElTreeView --until-edit '' --max 5 down >/dev/null
+    # The page opened the computer on the way to the target: closed again,
+    # the documents item is the next row.
+    drive time-keys --to TElTreeView left >/dev/null
     drive time-keys --to TElTreeView down >>"$WORK/$name.select"
     drive keys --to TElTreeView --until-edit "$docs\\Lumbrix 2008" --max 1 down >/dev/null
     drive time-keys --to TElTreeView right >>"$WORK/$name.expand"

@@ -41,9 +41,11 @@ class KitUnits : public ::testing::Environment {
 
 const std::wstring kRoot = L"C:\\FolderTreeFixture";
 
-void MakeFolder(const std::wstring& path) { ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr)) << WideToAnsi(path); }
-
 // By "\\?\" paths: names ending in a blank, paths past MAX_PATH.
+void MakeFolder(const std::wstring& path) {
+  ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr)) << WideToAnsi(path);
+}
+
 void RemoveTree(const std::wstring& folder) {
   const std::wstring path = folder.compare(0, 4, L"\\\\?\\") == 0 ? folder : L"\\\\?\\" + folder;
   WIN32_FIND_DATAW data;
@@ -150,6 +152,7 @@ class FolderTree : public ::testing::Test {
                                 L"Locked"})
       MakeFolder(kRoot + L"\\" + name);
     MakeFolder(kRoot + L"\\" + std::wstring(180, L'L') + L"ong");
+    MakeFolder(kRoot + L"\\" + std::wstring(180, L'L') + L"ong\\" + std::wstring(70, L'd'));
     HANDLE file = CreateFileW((kRoot + L"\\OnlyFiles\\readme.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
                               nullptr);
     CloseHandle(file);
@@ -372,18 +375,18 @@ TEST_F(FolderTree, AVanishedFolderOnTheDesktopGoesOnce) {
 }
 
 // Folders whose names the ANSI code page cannot hold: one without any
-// ANSI form, and one whose best-fit form names another folder that exists.
-// Each row shows its own name, reports its own path and is never taken for
-// a vanished folder.
+// ANSI form, and one whose best-fit form names another folder that exists;
+// and one whose name ends in a blank. Each row shows its own name, reports
+// its own path and is never taken for a vanished folder.
 TEST_F(FolderTree, AFolderTheAnsiCodePageCannotNameKeepsItsNameAndItsRow) {
-  const std::vector<std::wstring> names = {L"\u03A9\u03BC\u03AD\u03B3\u03B1", L"\uFF32eadme"};
+  const std::vector<std::wstring> names = {L"\u03A9\u03BC\u03AD\u03B3\u03B1", L"\uFF32eadme", L"Blank "};
   // Gone again whatever the test finds, for the tests that count the level.
   struct TFolders {
     std::vector<std::wstring> Paths;
     ~TFolders() {
-      for (const std::wstring& path : Paths) RemoveDirectoryW(path.c_str());
+      for (const std::wstring& path : Paths) RemoveDirectoryW((L"\\\\?\\" + path).c_str());
     }
-  } made{{kRoot + L"\\Readme", kRoot + L"\\" + names[0], kRoot + L"\\" + names[1]}};
+  } made{{kRoot + L"\\Readme", kRoot + L"\\" + names[0], kRoot + L"\\" + names[1], kRoot + L"\\" + names[2]}};
   for (const std::wstring& path : made.Paths) MakeFolder(path);
   TElTreeItem* root = FixtureItem();
   ASSERT_TRUE(root);
@@ -400,36 +403,15 @@ TEST_F(FolderTree, AFolderTheAnsiCodePageCannotNameKeepsItsNameAndItsRow) {
     Pump();
     EXPECT_EQ(Child(root, path), item) << "kept";
   }
-}
-
-// Rows that are no vanished folders: one whose path is too long for the
-// system to give (as a virtual folder has none), one whose name ends in a
-// blank (which the plain form of its path drops). Each is reported as it
-// is and keeps its row.
-TEST_F(FolderTree, ARowWithoutAPathOrWithATrailingBlankKeepsItsRow) {
-  const std::wstring longParent = kRoot + L"\\" + std::wstring(180, L'L') + L"ong";
-  const std::wstring deep = longParent + L"\\" + std::wstring(70, L'd');
-  const std::wstring blank = kRoot + L"\\Blank ";
-  ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr));
-  ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + blank).c_str(), nullptr));
-  TElTreeItem* root = FixtureItem();
-  ASSERT_TRUE(root);
-  TElTreeItem* parent = Child(root, longParent);
-  ASSERT_TRUE(parent);
+  // A folder past the system's path limit has no path to report, as a
+  // virtual folder has none, and keeps its row too.
+  TElTreeItem* parent = Child(root, kRoot + L"\\" + std::wstring(180, L'L') + L"ong");
   parent->SetExpanded(true);
-  ASSERT_EQ(parent->ChildrenCount(), 1);
-  for (const auto& [level, path] : {std::pair{parent, std::wstring()}, {root, blank}}) {
-    SCOPED_TRACE(WideToAnsi(path));
-    TElTreeItem* row = path.empty() ? level->GetFirstChild() : Child(level, path);
-    ASSERT_TRUE(row);
-    Select(row);
-    ASSERT_FALSE(selections.empty());
-    EXPECT_EQ(selections.back(), path);
-    Pump();
-    EXPECT_EQ(path.empty() ? level->GetFirstChild() : Child(level, path), row) << "kept";
-  }
-  RemoveDirectoryW((L"\\\\?\\" + deep).c_str());
-  RemoveDirectoryW((L"\\\\?\\" + blank).c_str());
+  TElTreeItem* deep = parent->GetFirstChild();
+  Select(deep);
+  EXPECT_EQ(selections.back(), L"");
+  Pump();
+  EXPECT_EQ(parent->GetFirstChild(), deep);
 }
 
 TEST_F(FolderTree, AFolderThatCannotBeListedKeepsItsItem) {
