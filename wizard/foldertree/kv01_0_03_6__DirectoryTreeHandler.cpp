@@ -204,9 +204,11 @@ void TDirectoryTreeHandler::SelectByPath(const AnsiString& target) {
       }
     if (!desktopItem) return;
     // The desktop root has no placeholder: on a fresh tree its level is
-    // listed here, or the walk would end before it began.
+    // listed here, or the walk would end before it began. Its items get
+    // placeholders only, as a selection of the desktop gives them: the
+    // documents folder may hold thousands of folders.
     if (!desktopItem->GetFirstChild())
-      ExpandFolderItem(items, desktopItem, settings_->ItemHook, true, settings_->FillHook);
+      ExpandFolderItem(items, desktopItem, settings_->ItemHook, false, settings_->FillHook);
     desktopItem->SetExpanded(true);
     TElTreeItem* computer = nullptr;
     for (int i = 0; i < desktopItem->ChildrenCount() && !computer; ++i) {
