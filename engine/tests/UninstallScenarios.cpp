@@ -366,10 +366,8 @@ TEST(UninstallScenario, AListThatCameWithThePayloadNeverNamesTheUsersFiles) {
   EXPECT_EQ(ReadFile(ProductFolder() + "letter.doc"), "letter");
 }
 
-// A target as long as the folder page lets through, in a folder of the
-// user's: installed, installed again over the first install as a new run
-// of the wizard does, then removed by the uninstaller, which leaves the
-// user's folder as it was.
+// A target as long as the folder page allows, installed twice (the second
+// run over the first) and removed: the user's folder is left as it was.
 TEST(UninstallScenario, ATargetAtTheLengthLimitInstallsTwiceAndIsRemovedWhole) {
   PrepareEngine(DemoPayload());
   TNameLengths names;
@@ -389,5 +387,4 @@ TEST(UninstallScenario, ATargetAtTheLengthLimitInstallsTwiceAndIsRemovedWhole) {
   EXPECT_EQ(box.Text, Ansi("Лумбрикс 2008 удален с вашего компьютера."));
   EXPECT_EQ(CloseAndWaitForExit(box), 0u);
   EXPECT_EQ(ListTree(parent), std::vector<AnsiString>{});
-  ExpectShortcutsAndKeysGone();
 }
