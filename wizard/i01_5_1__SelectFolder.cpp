@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -133,7 +131,7 @@ bool RootAnswers(const TElFString& root) {
   auto* query = new TRootQuery(root);
   // Where threads have no error mode of their own (before Windows 7) the
   // process's serves while the page waits.
-  const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  const UINT oldMode = SetErrorMode(0);
   SetErrorMode(oldMode | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   DWORD id = 0;
   HANDLE thread = CreateThread(nullptr, 0, &QueryRoot, query, 0, &id);
