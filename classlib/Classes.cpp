@@ -193,15 +193,25 @@ void TComponent::SetComponentStateItem(TComponentStateItem item, bool on) {
 // ---------------------------------------------------------------------------
 // TComponentWatch.
 
-TComponentWatch::TComponentWatch(TComponent* component) : TComponent(nullptr), component_(component) {
-  if (component_) component_->FreeNotification(this);
+TComponentWatch::TComponentWatch(TComponent* component) : TComponent(nullptr) { Watch(component); }
+
+// Registered without marking the component csFreeNotification: a watch is
+// passing, and a marked component has its owner told of its removal.
+void TComponentWatch::Watch(TComponent* component) {
+  if (component && component->tornDown_) component = nullptr;
+  components_.push_back(component);
+  if (!component || std::find(freeNotifies_.begin(), freeNotifies_.end(), component) != freeNotifies_.end()) return;
+  freeNotifies_.push_back(component);
+  component->freeNotifies_.push_back(this);
 }
 
 TComponentWatch::~TComponentWatch() {
-  if (component_) component_->RemoveFreeNotification(this);
+  for (TComponent* component : components_)
+    if (component) component->RemoveFreeNotification(this);
 }
 
 void TComponentWatch::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == opRemove && component == component_) component_ = nullptr;
+  if (operation == opRemove)
+    std::replace(components_.begin(), components_.end(), component, static_cast<TComponent*>(nullptr));
 }

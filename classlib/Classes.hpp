@@ -154,22 +154,39 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> components_;
   std::vector<TComponent*> freeNotifies_;
   bool tornDown_ = false;
+  friend class TComponentWatch;
 };
 using TComponentClass = TClass;
 
-// A component reference that clears itself when the component is freed,
-// for work that runs handlers which may free it.
+// What the library does after it fires an event. Any handler may free the
+// component that fired it, its parent, its form, the action it ran, or any
+// other component it can reach. Code that goes on after calling one (an
+// event, or a virtual that fires one) holds what it still needs in a
+// TComponentWatch made before the call, and afterwards touches only what the
+// watch still has: when it reads nil, the code does only what is left
+// without that component (often nothing) and stops.
+//
+// References to one component, or to each of a list of them, that clear
+// themselves when the component is freed. A component already past its
+// free notifications reads nil from the start.
 class TComponentWatch : public TComponent {
  public:
   explicit TComponentWatch(TComponent* component);
+  template <class T>
+  explicit TComponentWatch(const std::vector<T*>& components) : TComponent(nullptr) {
+    for (T* component : components) Watch(component);
+  }
   ~TComponentWatch() override;
-  TComponent* Component() const { return component_; }
+  // The component, or the list's index-th; nil once freed.
+  TComponent* Component(size_t index = 0) const { return components_[index]; }
+  size_t Count() const { return components_.size(); }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
-  TComponent* component_;
+  void Watch(TComponent* component);
+  std::vector<TComponent*> components_;
 };
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
