@@ -61,12 +61,16 @@ bool TBasicAction::Update() {
   return true;
 }
 
-// A client may drop its link, or free another client, while it follows the
-// change: each link is told only while it still follows the action.
+// A client may drop its link, free another client or free the action while
+// it follows the change: each link is told only while it still follows the
+// action, and none once the action is gone.
 void TBasicAction::Change() {
+  TComponentWatch self(this);
   const std::vector<TBasicActionLink*> links = clients_;
-  for (TBasicActionLink* link : links)
+  for (TBasicActionLink* link : links) {
+    if (!self.Component()) return;
     if (std::find(clients_.begin(), clients_.end(), link) != clients_.end()) link->Change();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -74,9 +74,13 @@ void TSizeConstraints::Assign(TPersistent* source) {
   TPersistent::Assign(source);
 }
 
+// The control's resize handlers may free it, and these constraints with it.
 void TSizeConstraints::Change() {
-  if (control_ && !control_->ComponentState().Contains(csLoading))
+  if (control_ && !control_->ComponentState().Contains(csLoading)) {
+    TComponentWatch control(control_);
     control_->SetBounds(control_->Left(), control_->Top(), control_->Width(), control_->Height());
+    if (!control.Component()) return;
+  }
   OnChange(this);
 }
 
@@ -113,8 +117,9 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
   if (parent_) parent_->RemoveControl(this);
   if (parent) {
+    TComponentWatch self(this);
     parent->InsertControl(this);
-    UpdateAnchorRules();
+    if (self.Component()) UpdateAnchorRules();
   }
 }
 
@@ -154,8 +159,10 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   height_ = height;
   Invalidate();
   if (!anchorMove_) UpdateAnchorRules();
+  // Realigning the parent resizes the siblings, whose handlers may free this.
+  TComponentWatch self(this);
   RequestAlign();
-  if (resized && !ComponentState().Contains(csLoading)) Resize();
+  if (self.Component() && resized && !ComponentState().Contains(csLoading)) Resize();
 }
 
 void TControl::UpdateBoundsRect(const RECT& r) {
@@ -237,13 +244,14 @@ void TControl::DoAutoSize() {
   int w = width_, h = height_;
   if (!CanAutoSize(w, h)) return;
   autoSizing_ = true;
+  TComponentWatch self(this);
   try {
     SetBounds(left_, top_, w, h);
   } catch (...) {
-    autoSizing_ = false;
+    if (self.Component()) autoSizing_ = false;
     throw;
   }
-  autoSizing_ = false;
+  if (self.Component()) autoSizing_ = false;
 }
 
 void TControl::Loaded() {
@@ -267,8 +275,10 @@ void TControl::SetVisible(bool value) {
   VisibleChanging();
   if (!value) Invalidate();
   visible_ = value;
+  // Showing or hiding a form fires its events; hiding moves the focus.
+  TComponentWatch self(this);
   Perform(CM_VISIBLECHANGED, value ? 1 : 0, 0);
-  RequestAlign();
+  if (self.Component()) RequestAlign();
 }
 
 void TControl::SetEnabled(bool value) {
@@ -366,7 +376,11 @@ void TControl::WndProc(TMessage& m) {
       else if (m.Msg == WM_RBUTTONDBLCLK) m.Msg = WM_RBUTTONDOWN;
       else if (m.Msg == WM_MBUTTONDBLCLK) m.Msg = WM_MBUTTONDOWN;
     }
-    if (m.Msg == WM_MOUSEMOVE && Application) Application->HintMouseMessage(this, m);
+    if (m.Msg == WM_MOUSEMOVE && Application) {
+      TComponentWatch self(this);
+      Application->HintMouseMessage(this, m);
+      if (!self.Component()) return;
+    }
     // A drag waiting for its threshold takes the move that passes it.
     if (TDragLoop::PendingMouse(this, m)) return;
     if ((m.Msg == WM_LBUTTONDOWN || m.Msg == WM_LBUTTONDBLCLK) && dragMode_ == dmAutomatic) {
@@ -440,38 +454,55 @@ void TControl::WMMouseMove(TWMMouse& m) {
   MouseMove(KeysToShiftState(static_cast<Word>(m.Keys())), m.XPos(), m.YPos());
 }
 
+// Ending another control's mouse mode, the window's default handling (a
+// system control's notifications), taking the capture and the double click
+// may all run handlers that free the control.
 void TControl::WMButtonDown(TWMMouse& m, TMouseButton button, bool dbl) {
+  TComponentWatch self(this);
   SendCancelMode(this);
+  if (!self.Component()) return;
   DefaultHandler(m);
+  if (!self.Component()) return;
   if (button == mbLeft) TDragLoop::NotePress(this, ClientToScreen(m.Pos()));
   if (controlStyle_.Contains(csCaptureMouse)) SetMouseCapture(true);
+  if (!self.Component()) return;
   if (button == mbLeft && controlStyle_.Contains(csClickEvents)) {
     if (dbl) DblClick();
     else controlState_.Include(csClicked);
   }
+  if (!self.Component()) return;
   TShiftState shift = KeysToShiftState(static_cast<Word>(m.Keys()));
   if (dbl) shift.Include(ssDouble);
   MouseDown(button, shift, m.XPos(), m.YPos());
 }
 
+// A click (OnClick, or the action it runs) may free the control: no
+// OnMouseUp follows then.
 void TControl::WMButtonUp(TWMMouse& m, TMouseButton button) {
+  TComponentWatch self(this);
   DefaultHandler(m);
+  if (!self.Component()) return;
   if (controlStyle_.Contains(csCaptureMouse)) SetMouseCapture(false);
+  if (!self.Component()) return;
   if (button == mbLeft && controlState_.Contains(csClicked)) {
     controlState_.Exclude(csClicked);
     RECT r = ClientRect();
     POINT p = m.Pos();
     if (PtInRect(&r, p)) Click();
+    if (!self.Component()) return;
   }
   MouseUp(button, KeysToShiftState(static_cast<Word>(m.Keys())), m.XPos(), m.YPos());
 }
 
 // The system's cancel mode (a message box coming up, say) also ends a drag.
 void TControl::WMCancelMode(TMessage& m) {
+  TComponentWatch self(this);
   if (m.Msg == WM_CANCELMODE) CancelDrag();
+  if (!self.Component()) return;
   if (MouseCapture()) {
     SetMouseCapture(false);
     if (controlState_.Contains(csLButtonDown)) Perform(WM_LBUTTONUP, 0, MAKELPARAM(0xFFFF, 0xFFFF));
+    if (!self.Component()) return;
   } else {
     controlState_.Exclude(csLButtonDown);
   }
@@ -484,9 +515,10 @@ void TControl::WMContextMenu(TWMContextMenu& m) {
   POINT local = pt;
   if (pt.x != -1 || pt.y != -1) local = ScreenToClient(pt);
   bool handled = false;
+  TComponentWatch self(this);
   DoContextPopup(local, handled);
   m.Result = handled ? 1 : 0;
-  if (handled) return;
+  if (handled || !self.Component()) return;
   TPopupMenu* menu = popupMenu_;
   if (menu && menu->AutoPopup()) {
     menu->SetPopupComponent(this);

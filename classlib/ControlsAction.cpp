@@ -83,10 +83,9 @@ bool TCustomForm::IsShortCut(TShortCut shortCut) {
   std::vector<TCustomActionList*> lists;
   for (int i = 0; i < ComponentCount(); ++i)
     if (auto* list = dynamic_cast<TCustomActionList*>(Components(i))) lists.push_back(list);
-  std::vector<std::unique_ptr<TComponentWatch>> watches;
-  for (TCustomActionList* list : lists) watches.push_back(std::make_unique<TComponentWatch>(list));
-  for (const auto& watch : watches) {
-    auto* list = static_cast<TCustomActionList*>(watch->Component());
+  TComponentWatch watch(lists);
+  for (size_t i = 0; i < watch.Count(); ++i) {
+    auto* list = static_cast<TCustomActionList*>(watch.Component(i));
     if (list && list->IsShortCut(shortCut)) return true;
   }
   return false;

@@ -92,25 +92,29 @@ void TWinControl::KeyDown(Word& key, TShiftState shift) { OnKeyDown(this, key, s
 void TWinControl::KeyUp(Word& key, TShiftState shift) { OnKeyUp(this, key, shift); }
 void TWinControl::KeyPress(char& key) { OnKeyPress(this, key); }
 
+// The key is taken (true) also when a handler freed the control: nothing
+// more of it reaches the control then.
 bool TWinControl::DoKeyDown(TWMKey& m) {
   Word key = m.CharCode();
   TShiftState shift = KeyDataToShiftState(m.KeyData());
   // An action's shortcut comes first, then a form with KeyPreview.
   TCustomForm* form = GetParentForm();
+  TComponentWatch watch(std::vector<TWinControl*>{this, form});
   if (form && form->IsShortCut(ShortCut(key, shift))) {
     m.SetCharCode(0);
     return true;
   }
-  if (form && form != this && form->KeyPreview()) {
+  if (!watch.Component(0)) return true;
+  if (watch.Component(1) && form != this && form->KeyPreview()) {
     form->KeyDown(key, shift);
-    if (key == 0) {
+    if (key == 0 || !watch.Component(0)) {
       m.SetCharCode(0);
       return true;
     }
   }
   KeyDown(key, shift);
   m.SetCharCode(key);
-  return key == 0;
+  return key == 0 || !watch.Component(0);
 }
 
 void TWinControl::WMKeyDown(TWMKey& m) {
@@ -126,16 +130,18 @@ void TWinControl::WMKeyDown(TWMKey& m) {
 
 void TWinControl::WMKeyUp(TWMKey& m) {
   Word key = m.CharCode();
+  TComponentWatch self(this);
   KeyUp(key, KeyDataToShiftState(m.KeyData()));
   m.SetCharCode(key);
-  if (key != 0) DefaultHandler(m);
+  if (key != 0 && self.Component()) DefaultHandler(m);
 }
 
 void TWinControl::WMChar(TWMKey& m) {
   char c = static_cast<char>(m.CharCode());
+  TComponentWatch self(this);
   KeyPress(c);
   m.SetCharCode(static_cast<Byte>(c));
-  if (c == 0) return;
+  if (c == 0 || !self.Component()) return;
   // A tab already moved the focus on key down.
   if (c == '\t' && !(Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB))
     return;
@@ -146,28 +152,32 @@ void TWinControl::WMChar(TWMKey& m) {
 // to DoMouseWheelDown/DoMouseWheelUp, else to the parent (as CM_MOUSEWHEEL,
 // which takes the same path there); only the window that got WM_MOUSEWHEEL
 // hands an unanswered one to its default procedure.
+// A turn whose handler freed the control counts as handled and ends there.
 bool TWinControl::MouseWheelHandled(TMessage& m) {
   TWMMouseWheel& w = MessageAs<TWMMouseWheel>(m);
   TShiftState shift = KeysToShiftState(static_cast<Word>(w.Keys()));
   POINT p{w.XPos(), w.YPos()};
-  bool handled = DoMouseWheel(shift, w.WheelDelta(), p);
+  TComponentWatch self(this);
+  bool handled = DoMouseWheel(shift, w.WheelDelta(), p) || !self.Component();
   if (!handled) OnMouseWheel(this, shift, w.WheelDelta(), p, handled);
-  if (!handled) handled = DoMouseWheelNotches(shift, w.WheelDelta(), p);
-  if (handled) m.Result = 1;
+  if (!handled && self.Component()) handled = DoMouseWheelNotches(shift, w.WheelDelta(), p);
+  if (handled || !self.Component()) m.Result = 1;
   else if (parent_) m.Result = parent_->Perform(CM_MOUSEWHEEL, m.WParam, m.LParam);
   return m.Result != 0;
 }
 
 // Fine-grained wheels send deltas below a notch (120): they add up until a
 // whole notch is reached, so the up and down events count notches, not
-// messages.
+// messages. A notch whose handler freed the control is the last.
 bool TWinControl::DoMouseWheelNotches(TShiftState shift, int wheelDelta, POINT mousePos) {
+  TComponentWatch self(this);
   wheelAccumulator_ += wheelDelta;
   bool handled = false;
   while (wheelAccumulator_ >= WHEEL_DELTA || wheelAccumulator_ <= -WHEEL_DELTA) {
     bool down = wheelAccumulator_ < 0;
     wheelAccumulator_ += down ? WHEEL_DELTA : -WHEEL_DELTA;
     handled = down ? DoMouseWheelDown(shift, mousePos) : DoMouseWheelUp(shift, mousePos);
+    if (!self.Component()) return true;
   }
   return handled;
 }

@@ -225,8 +225,11 @@ void TWinControl::RecreateWnd() {
   Perform(CM_RECREATEWND, 0, 0);
 }
 
+// A new window brings a resize and may take the focus: handlers that may
+// free the control.
 void TWinControl::CMRecreateWnd(TMessage&) {
   if (!handle_ || recreating_) return;
+  TComponentWatch self(this);
   recreating_ = true;
   bool hadFocus = Focused();
   // A top-level window has no parent to create it again: it comes back at
@@ -240,17 +243,17 @@ void TWinControl::CMRecreateWnd(TMessage&) {
   }
   try {
     DestroyHandle();
-    UpdateControlState();
-    if (topLevel && showCmd != SW_HIDE) {
+    if (self.Component()) UpdateControlState();
+    if (self.Component() && topLevel && showCmd != SW_HIDE) {
       HandleNeeded();
-      ShowWindow(handle_, showCmd);
+      if (self.Component()) ShowWindow(handle_, showCmd);
     }
-    if (hadFocus && handle_) ::SetFocus(handle_);
+    if (hadFocus && self.Component() && handle_) ::SetFocus(handle_);
   } catch (...) {
-    recreating_ = false;
+    if (self.Component()) recreating_ = false;
     throw;
   }
-  recreating_ = false;
+  if (self.Component()) recreating_ = false;
 }
 
 // Creates the window when the control should show and its parent has one.
@@ -300,7 +303,8 @@ LRESULT TWinControl::MainWndProc(UINT msg, WPARAM wp, LPARAM lp) {
       Application->CheckMouseControl(p);
     }
   } catch (...) {
-    HandleCallbackException(this);
+    // The sender, unless the handler that raised freed it with its window.
+    HandleCallbackException(FindControl(wnd) == this ? this : nullptr);
   }
   // Contexts that canvases took on demand go back once the outermost message
   // is done; a handler further out may still be using one.
@@ -315,7 +319,10 @@ LRESULT TWinControl::MainWndProc(UINT msg, WPARAM wp, LPARAM lp) {
 // ---------------------------------------------------------------------------
 // Children
 
+// The control follows its new parent's font and colours, which may resize it
+// and run handlers that free it.
 void TWinControl::InsertControl(TControl* control) {
+  TComponentWatch inserted(control);
   control->parent_ = this;
   controls_.push_back(control);
   if (auto* w = dynamic_cast<TWinControl*>(control)) tabList_.push_back(w);
@@ -342,6 +349,7 @@ void TWinControl::InsertControl(TControl* control) {
       w->UpdateControlState();
     }
   }
+  if (!inserted.Component()) return;
   control->Invalidate();
   if (!ComponentState().Contains(csLoading)) Realign();
 }
@@ -380,20 +388,21 @@ TControl* TWinControl::ControlAtPos(POINT pos, bool allowDisabled, bool allowWin
   return nullptr;
 }
 
+// A child's handler may free a sibling or this control.
 void TWinControl::Broadcast(TMessage& message) {
-  std::vector<TControl*> copy = controls_;
-  for (TControl* c : copy) {
-    c->WindowProc(message);
+  TComponentWatch watch(controls_);
+  for (size_t i = 0; i < watch.Count(); ++i) {
+    if (auto* c = static_cast<TControl*>(watch.Component(i))) c->WindowProc(message);
     if (message.Result != 0) return;
   }
 }
 
 void TWinControl::BroadcastDeep(TMessage& message) {
-  std::vector<TControl*> copy = controls_;
-  for (TControl* c : copy) {
-    c->WindowProc(message);
+  TComponentWatch watch(controls_);
+  for (size_t i = 0; i < watch.Count(); ++i) {
+    if (auto* c = static_cast<TControl*>(watch.Component(i))) c->WindowProc(message);
     if (message.Result != 0) return;
-    if (auto* w = dynamic_cast<TWinControl*>(c)) {
+    if (auto* w = dynamic_cast<TWinControl*>(watch.Component(i))) {
       w->BroadcastDeep(message);
       if (message.Result != 0) return;
     }
@@ -423,26 +432,35 @@ void TWinControl::Realign() {
   RECT r = ClientRect();
   AdjustClientRect(r);
   ++alignLevel_;
+  TComponentWatch self(this);
   try {
     AlignControls(nullptr, r);
   } catch (...) {
-    --alignLevel_;
+    if (self.Component()) --alignLevel_;
     throw;
   }
+  if (!self.Component()) return;
   --alignLevel_;
   AdjustSize();
 }
 
+// Placing a control fires its resize handlers, which may free it, a sibling
+// or this control: each is placed only while it and this are still there.
 void TWinControl::AlignControls(TControl* /*control*/, RECT& rect) {
-  auto place = [](TControl* c, int l, int t, int w, int h) {
+  TComponentWatch self(this);
+  // True when the watch's control is still there afterwards.
+  auto place = [](const TComponentWatch& watch, size_t i, int l, int t, int w, int h) {
+    auto* c = static_cast<TControl*>(watch.Component(i));
     c->anchorMove_ = true;
     try {
       c->SetBounds(l, t, w, h);
     } catch (...) {
-      c->anchorMove_ = false;
+      if (watch.Component(i)) c->anchorMove_ = false;
       throw;
     }
+    if (!watch.Component(i)) return false;
     c->anchorMove_ = false;
+    return true;
   };
   // Aligned controls, each kind in turn, in the order of their positions.
   const TAlign order[] = {alTop, alBottom, alLeft, alRight, alClient};
@@ -459,23 +477,36 @@ void TWinControl::AlignControls(TControl* /*control*/, RECT& rect) {
         default: return false;
       }
     });
-    for (TControl* c : list) {
+    TComponentWatch watch(list);
+    for (size_t i = 0; i < list.size(); ++i) {
+      TControl* c = list[i];
+      if (!watch.Component(i)) continue;
       int w = rect.right - rect.left, h = rect.bottom - rect.top;
       switch (a) {
-        case alTop: place(c, rect.left, rect.top, w, c->height_); rect.top += c->height_; break;
-        case alBottom: place(c, rect.left, rect.bottom - c->height_, w, c->height_); rect.bottom -= c->height_; break;
-        case alLeft: place(c, rect.left, rect.top, c->width_, h); rect.left += c->width_; break;
-        case alRight: place(c, rect.right - c->width_, rect.top, c->width_, h); rect.right -= c->width_; break;
-        default: place(c, rect.left, rect.top, w, h); break;
+        case alTop: if (place(watch, i, rect.left, rect.top, w, c->height_)) rect.top += c->height_; break;
+        case alBottom:
+          if (place(watch, i, rect.left, rect.bottom - c->height_, w, c->height_)) rect.bottom -= c->height_;
+          break;
+        case alLeft: if (place(watch, i, rect.left, rect.top, c->width_, h)) rect.left += c->width_; break;
+        case alRight:
+          if (place(watch, i, rect.right - c->width_, rect.top, c->width_, h)) rect.right -= c->width_;
+          break;
+        default: place(watch, i, rect.left, rect.top, w, h); break;
       }
+      if (!self.Component()) return;
     }
   }
   // Anchored controls keep their distances to the anchored edges.
   RECT cr = ClientRect();
   AdjustClientRect(cr);
   SIZE now{cr.right - cr.left, cr.bottom - cr.top};
-  for (TControl* c : controls_) {
-    if (c->align_ != alNone || !c->anchorsValid_ || c->anchors_ == TAnchors{akLeft, akTop}) continue;
+  std::vector<TControl*> anchored;
+  for (TControl* c : controls_)
+    if (c->align_ == alNone && c->anchorsValid_ && c->anchors_ != TAnchors{akLeft, akTop}) anchored.push_back(c);
+  TComponentWatch watch(anchored);
+  for (size_t i = 0; i < anchored.size(); ++i) {
+    TControl* c = anchored[i];
+    if (!watch.Component(i)) continue;
     int dx = now.cx - c->anchorParentSize_.cx, dy = now.cy - c->anchorParentSize_.cy;
     RECT b = c->anchorBounds_;
     int l = b.left, t = b.top, w = b.right - b.left, h = b.bottom - b.top;
@@ -487,7 +518,8 @@ void TWinControl::AlignControls(TControl* /*control*/, RECT& rect) {
     if (T && B) h += dy;
     else if (B) t += dy;
     else if (!T) t += dy / 2;
-    place(c, l, t, w, h);
+    place(watch, i, l, t, w, h);
+    if (!self.Component()) return;
   }
 }
 
@@ -571,10 +603,12 @@ POINT TWinControl::ClientOrigin() const {
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
   ApplyConstraints(width, height);
+  // Resize handlers may free the control.
+  TComponentWatch self(this);
   if (!handle_) {
     bool resized = width != width_ || height != height_;
     TControl::SetBounds(left, top, width, height);
-    if (resized) Realign();
+    if (resized && self.Component()) Realign();
     return;
   }
   if (left == left_ && top == top_ && width == width_ && height == height_) {
@@ -584,6 +618,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   // The window sends WM_WINDOWPOSCHANGED and WM_SIZE, which take the new
   // bounds, realign the children and call Resize.
   SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!self.Component()) return;
   if (!anchorMove_) UpdateAnchorRules();
   RequestAlign();
 }
@@ -615,8 +650,9 @@ void TWinControl::SetParent(TWinControl* parent) {
   }
   reparenting_ = false;
   if (parent) {
+    TComponentWatch self(this);
     parent->InsertControl(this);
-    UpdateAnchorRules();
+    if (self.Component()) UpdateAnchorRules();
   }
 }
 
@@ -671,9 +707,11 @@ void TWinControl::WndProc(TMessage& m) {
   if (IsMouseMessage(m.Msg) && !Dragging()) {
     // Mouse messages over or captured by a graphic child go to it; the
     // window's default procedure still sees them, so that a right button
-    // released over a label makes a WM_CONTEXTMENU as anywhere else.
+    // released over a label makes a WM_CONTEXTMENU as anywhere else. The
+    // child's handlers may free this control.
+    TComponentWatch self(this);
     if (IsControlMouseMsg(MessageAs<TWMMouse>(m))) {
-      if (m.Result == 0 && handle_) DefWindowProcA(handle_, m.Msg, m.WParam, m.LParam);
+      if (m.Result == 0 && self.Component() && handle_) DefWindowProcA(handle_, m.Msg, m.WParam, m.LParam);
       return;
     }
   }
@@ -722,8 +760,11 @@ void TWinControl::Dispatch(TMessage& m) {
         d.Msg = CM_DIALOGCHAR;
         d.WParam = m.WParam;
         d.LParam = m.LParam;
+        // A control taking the accelerator moves the focus, whose handlers
+        // may free this control.
+        TComponentWatch self(this);
         form->BroadcastDeep(d);
-        if (d.Result) return;
+        if (d.Result || !self.Component()) return;
       }
       DefaultHandler(m);
       return;
@@ -830,8 +871,9 @@ void TWinControl::WMContextMenu(TWMContextMenu& m) {
   if (m.XPos() != -1 || m.YPos() != -1) {
     POINT local = ScreenToClient(POINT{m.XPos(), m.YPos()});
     if (TControl* child = ControlAtPos(local, false)) {
+      TComponentWatch self(this);
       m.Result = child->Perform(WM_CONTEXTMENU, m.WParam, m.LParam);
-      if (m.Result != 0) return;
+      if (m.Result != 0 || !self.Component()) return;
     }
   }
   TControl::WMContextMenu(m);
@@ -841,13 +883,15 @@ void TWinControl::WMContextMenu(TWMContextMenu& m) {
 // window gets it too, graphic children CM_SYSCOLORCHANGE.
 void TWinControl::WMSysColorChange(TMessage& m) {
   DefaultHandler(m);
-  std::vector<TControl*> copy = controls_;
-  for (TControl* c : copy) {
+  TComponentWatch self(this);
+  TComponentWatch watch(controls_);
+  for (size_t i = 0; i < watch.Count(); ++i) {
+    auto* c = static_cast<TControl*>(watch.Component(i));
     auto* w = dynamic_cast<TWinControl*>(c);
     if (w && w->handle_) SendMessageA(w->handle_, WM_SYSCOLORCHANGE, m.WParam, m.LParam);
-    else c->Perform(CM_SYSCOLORCHANGE, m.WParam, m.LParam);
+    else if (c) c->Perform(CM_SYSCOLORCHANGE, m.WParam, m.LParam);
   }
-  Invalidate();
+  if (self.Component()) Invalidate();
 }
 
 // Alt+key on a secondary form opens the main form's menu: the form hands
@@ -870,8 +914,9 @@ void TWinControl::CMFindDragTarget(TMessage& m) {
 }
 
 void TWinControl::CMShowingChanged(TMessage&) {
+  TComponentWatch self(this);
   UpdateShowing();
-  Invalidate();
+  if (self.Component()) Invalidate();
 }
 
 void TWinControl::UpdateShowing() {
@@ -887,8 +932,9 @@ void TWinControl::UpdateShowing() {
 void TWinControl::WMSize(TWMSize& m) {
   UpdateBounds();
   DefaultHandler(m);
+  TComponentWatch self(this);
   Realign();
-  if (!ComponentState().Contains(csLoading)) Resize();
+  if (self.Component() && !ComponentState().Contains(csLoading)) Resize();
 }
 
 void TWinControl::WMMove(TWMMove& m) {
