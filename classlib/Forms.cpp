@@ -56,8 +56,9 @@ void TCustomForm::ReadFormResource() {
 // A form stored as visible shows once it is read and created.
 void TCustomForm::AfterConstruction() {
   ReadFormResource();
+  TComponentWatch self(this);
   DoCreate();
-  if (visible_ && !parent_) UpdateShowing();
+  if (self.Component() && visible_ && !parent_) UpdateShowing();
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle v) {
@@ -190,8 +191,9 @@ void TCustomForm::Loaded() {
 // Showing
 
 void TCustomForm::Show() {
+  TComponentWatch self(this);
   SetVisible(true);
-  BringToFront();
+  if (self.Component()) BringToFront();
 }
 
 void TCustomForm::ApplyPosition() {
@@ -234,18 +236,24 @@ void TCustomForm::UpdateShowing() {
     TWinControl::UpdateShowing();
     return;
   }
+  // OnShow and OnHide, and the activation that showing brings, may free
+  // the form.
+  TComponentWatch self(this);
   if (visible_) {
     HandleNeeded();
     ApplyPosition();
+    if (!self.Component()) return;
     DoShow();
+    if (!self.Component()) return;
     int cmd = windowState_ == wsMinimized ? SW_SHOWMINIMIZED : windowState_ == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     ShowWindow(handle_, cmd);
+    if (!self.Component()) return;
     if (Application && Application->MainForm() == this) Application->MainFormShown();
     if (activeControl_ && activeControl_->CanFocus() && activeControl_->HandleAllocated())
       ::SetFocus(activeControl_->Handle());
   } else if (handle_) {
     DoHide();
-    ShowWindow(handle_, SW_HIDE);
+    if (self.Component()) ShowWindow(handle_, SW_HIDE);
   }
 }
 
@@ -272,24 +280,28 @@ void TCustomForm::FocusControl(TWinControl* control) {
   if (control && control->CanFocus()) ::SetFocus(control->Handle());
 }
 
+// OnExit and OnEnter may free the form or the controls left and entered.
 bool TCustomForm::SetFocusedControl(TWinControl* control) {
   if (focusedControl_ == control) return true;
   if (control != this) activeControl_ = control;
   TWinControl* old = focusedControl_;
   focusedControl_ = control;
+  TComponentWatch self(this);
   // Exit from the old control up to the first one that contains the new.
   TWinControl* c = old;
   while (c && c != this && !c->ContainsControl(control)) {
+    TComponentWatch next(c->Parent());
     c->Perform(CM_EXIT, 0, 0);
-    if (focusedControl_ != control) return false;
-    c = c->Parent();
+    if (!self.Component() || focusedControl_ != control) return false;
+    c = static_cast<TWinControl*>(next.Component());
   }
   // Enter from below that common ancestor down to the new control.
   std::vector<TWinControl*> chain;
   for (TWinControl* e = control; e && e != c && e != this; e = e->Parent()) chain.push_back(e);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    (*it)->Perform(CM_ENTER, 0, 0);
-    if (focusedControl_ != control) return false;
+  TComponentWatch watch(chain);
+  for (size_t i = chain.size(); i-- > 0;) {
+    if (auto* entered = static_cast<TWinControl*>(watch.Component(i))) entered->Perform(CM_ENTER, 0, 0);
+    if (!self.Component() || focusedControl_ != control) return false;
   }
   return true;
 }
@@ -315,11 +327,13 @@ bool TCustomForm::CloseQuery() {
   return canClose;
 }
 
+// A form freed by OnCloseQuery or OnClose is closed already.
 void TCustomForm::Close() {
-  if (!CloseQuery()) return;
+  TComponentWatch self(this);
+  if (!CloseQuery() || !self.Component()) return;
   TCloseAction action = caHide;
   DoClose(action);
-  if (action == caNone) return;
+  if (action == caNone || !self.Component()) return;
   if (Application && Application->MainForm() == this) {
     Application->Terminate();
     return;
@@ -342,31 +356,31 @@ void TCustomForm::WMActivate(TMessage& m) {
   DefaultHandler(m);
   if (nowActive == active_) return;
   active_ = nowActive;
+  // The focus moved, the controls told and OnActivate may all free the form.
+  TComponentWatch self(this);
   if (active_) {
     if (Screen) Screen->activeForm_ = this;
     if (activeControl_ && activeControl_->HandleAllocated() && activeControl_->CanFocus())
       ::SetFocus(activeControl_->Handle());
-    Perform(CM_ACTIVATE, 0, 0);
-    Activate();
+    if (self.Component()) Perform(CM_ACTIVATE, 0, 0);
+    if (self.Component()) Activate();
   } else {
     Perform(CM_DEACTIVATE, 0, 0);
-    Deactivate();
+    if (self.Component()) Deactivate();
   }
 }
 
 namespace {
 // Every control of a form hears of the form's activation, at every depth. A
-// form docked inside passes it on to its own controls itself. The list is
-// read again for each control: a handler may free one.
+// form docked inside passes it on to its own controls itself. A handler may
+// free any control, or the form: those are passed over.
 void PassOnToControls(TWinControl* parent, UINT msg) {
   std::vector<TControl*> controls;
   for (int i = 0; i < parent->ControlCount(); ++i) controls.push_back(parent->Controls(i));
-  for (TControl* c : controls) {
-    bool present = false;
-    for (int i = 0; i < parent->ControlCount() && !present; ++i) present = parent->Controls(i) == c;
-    if (!present) continue;
-    c->Perform(msg, 0, 0);
-    auto* win = dynamic_cast<TWinControl*>(c);
+  TComponentWatch watch(controls);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    if (auto* c = static_cast<TControl*>(watch.Component(i))) c->Perform(msg, 0, 0);
+    auto* win = dynamic_cast<TWinControl*>(watch.Component(i));
     if (win && !dynamic_cast<TCustomForm*>(win)) PassOnToControls(win, msg);
   }
 }

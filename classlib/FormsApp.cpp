@@ -343,10 +343,9 @@ void TApplication::UpdateActions() {
     TCustomForm* form = Screen->Forms(i);
     if (form->HandleAllocated() && IsWindowVisible(form->Handle())) CollectActions(form, actions);
   }
-  std::vector<std::unique_ptr<TComponentWatch>> watches;
-  for (TBasicAction* action : actions) watches.push_back(std::make_unique<TComponentWatch>(action));
-  for (const auto& watch : watches)
-    if (auto* action = static_cast<TBasicAction*>(watch->Component())) action->Update();
+  TComponentWatch watch(actions);
+  for (size_t i = 0; i < watch.Count(); ++i)
+    if (auto* action = static_cast<TBasicAction*>(watch.Component(i))) action->Update();
 }
 
 void TApplication::Run() {
@@ -467,7 +466,9 @@ void TApplication::CheckMouseControl(POINT screenPos) {
   if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
   // A leave handler may have destroyed the new control; it forgot itself then.
   if (mouseControl_ == target && target) {
+    TComponentWatch entered(target);
     target->Perform(CM_MOUSEENTER, 0, 0);
+    if (!entered.Component()) return;
     if (auto* win = dynamic_cast<TWinControl*>(target->Parent() && !dynamic_cast<TWinControl*>(target)
                                                      ? target->Parent() : target)) {
       // Ask for WM_MOUSELEAVE so leaving the program's windows is noticed.

@@ -151,12 +151,14 @@ void TApplication::StopHintTimer() {
 
 // Called for every mouse move a control sees: a new control under the mouse
 // starts the pause; leaving the cursor rectangle of a shown hint hides it.
+// OnHint may free the control under the mouse.
 void TApplication::HintMouseMessage(TControl* control, TMessage& m) {
   POINT p{static_cast<short>(LOWORD(m.LParam)), static_cast<short>(HIWORD(m.LParam))};
   POINT screen = control->ClientToScreen(p);
   TControl* target = FindDragTarget(screen, true);
-  if (target) SetHint(GetLongHint(EffectiveHint(target)));
-  else SetHint("");
+  TComponentWatch watch(target);
+  SetHint(target ? GetLongHint(EffectiveHint(target)) : std::string());
+  target = static_cast<TControl*>(watch.Component());
   if (hintActive_) {
     if (target == hintControl_ && PtInRect(&hintCursorRect_, screen)) return;
     HideHint();
@@ -199,9 +201,11 @@ bool TApplication::ShowHintWindow() {
   info.CursorPos = control->ScreenToClient(cursor);
   info.HideTimeout = hintHidePause_;
   info.HintStr = GetShortHint(EffectiveHint(control));
+  // The control's own handling and OnShowHint may free it: no hint then.
+  TComponentWatch watch(control);
   bool canShow = control->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
-  if (canShow) OnShowHint(info.HintStr, canShow, info);
-  if (!canShow || info.HintStr.empty()) return false;
+  if (canShow && watch.Component()) OnShowHint(info.HintStr, canShow, info);
+  if (!canShow || info.HintStr.empty() || !watch.Component()) return false;
   if (!hintWindow_ || (info.HintWindowClass && !hintWindow_->InheritsFrom(info.HintWindowClass))) {
     if (hintWindow_) hintWindow_->Free();
     TClass cls = info.HintWindowClass ? info.HintWindowClass : ClassOf<THintWindow>();

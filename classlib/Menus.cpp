@@ -52,14 +52,20 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), items_(new TMenuI
 
 TPopupMenu::~TPopupMenu() = default;
 
+// OnPopup may free the menu; while the menu shows, the program's other
+// handlers may free it or its items: a chosen item gone runs nothing.
 void TPopupMenu::Popup(int x, int y) {
+  TComponentWatch self(this);
   DoPopup(this);
+  if (!self.Component()) return;
   std::vector<TMenuItem*> commands;
   HMENU menu = items_->BuildMenu(commands);
+  TComponentWatch watch(commands);
   HWND owner = Application->Handle();
   SetForegroundWindow(owner);
   UINT cmd = static_cast<UINT>(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0, owner, nullptr));
   DestroyMenu(menu);
   PostMessageA(owner, WM_NULL, 0, 0);
-  if (cmd > 0 && cmd <= commands.size()) commands[cmd - 1]->Click();
+  if (cmd > 0 && cmd <= commands.size())
+    if (auto* item = static_cast<TMenuItem*>(watch.Component(cmd - 1))) item->Click();
 }
