@@ -674,10 +674,12 @@ class TControlCanvas : public TCanvas {
 
 // Binds a canvas to a device context for one paint or measurement and puts
 // back what it had however the scope ends. A control canvas first gives back
-// a context it took on demand.
+// a context it took on demand. With the watch of the canvas's owner, whose
+// painting runs handlers, nothing is put back once the owner (and the
+// canvas with it) was freed.
 class TCanvasBinding {
  public:
-  TCanvasBinding(TCanvas* canvas, HDC dc);
+  TCanvasBinding(TCanvas* canvas, HDC dc, const TComponentWatch* owner = nullptr);
   ~TCanvasBinding();
   TCanvasBinding(const TCanvasBinding&) = delete;
   TCanvasBinding& operator=(const TCanvasBinding&) = delete;
@@ -685,6 +687,7 @@ class TCanvasBinding {
  private:
   TCanvas* canvas_;
   HDC previous_;
+  const TComponentWatch* owner_;
 };
 
 // A control without a window: paints on the parent's DC, gets its mouse

@@ -82,7 +82,8 @@ void TControlCanvas::FreeHandlesOf(HWND wnd) {
 // ---------------------------------------------------------------------------
 // TCanvasBinding
 
-TCanvasBinding::TCanvasBinding(TCanvas* canvas, HDC dc) : canvas_(canvas) {
+TCanvasBinding::TCanvasBinding(TCanvas* canvas, HDC dc, const TComponentWatch* owner)
+    : canvas_(canvas), owner_(owner) {
   if (auto* control = dynamic_cast<TControlCanvas*>(canvas)) control->FreeHandle();
   canvas_->Lock();
   previous_ = canvas_->HandleAllocated() ? canvas_->Handle() : nullptr;
@@ -90,6 +91,7 @@ TCanvasBinding::TCanvasBinding(TCanvas* canvas, HDC dc) : canvas_(canvas) {
 }
 
 TCanvasBinding::~TCanvasBinding() {
+  if (owner_ && !owner_->Component()) return;
   canvas_->SetHandle(previous_);
   canvas_->Unlock();
 }
@@ -114,7 +116,8 @@ void TGraphicControl::Dispatch(TMessage& m) {
 
 void TGraphicControl::WMPaint(TWMPaint& m) {
   if (!m.DC()) return;
-  TCanvasBinding binding(canvas_.get(), m.DC());
+  TComponentWatch self(this);
+  TCanvasBinding binding(canvas_.get(), m.DC(), &self);
   canvas_->Font()->Assign(font_.get());
   Paint();
 }
@@ -129,7 +132,8 @@ TCustomControl::~TCustomControl() = default;
 void TCustomControl::Dispatch(TMessage& m) { TWinControl::Dispatch(m); }
 
 void TCustomControl::PaintWindow(HDC dc) {
-  TCanvasBinding binding(canvas_.get(), dc);
+  TComponentWatch self(this);
+  TCanvasBinding binding(canvas_.get(), dc, &self);
   canvas_->Font()->Assign(font_.get());
   canvas_->Brush()->SetColor(color_);
   Paint();

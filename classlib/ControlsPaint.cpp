@@ -99,14 +99,17 @@ void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& m) {
 }
 
 // A DC in wParam means: paint into it as it is, without BeginPaint, keeping
-// its window origin and clip box.
+// its window origin and clip box. Painting runs handlers, which may free the
+// control: the paint then ends on the window kept aside.
 void TWinControl::WMPaint(TWMPaint& m) {
   if (m.DC() || !doubleBuffered_) {
     PaintHandler(m);
     return;
   }
+  const HWND wnd = handle_;
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(handle_, &ps);
+  HDC dc = BeginPaint(wnd, &ps);
+  TComponentWatch self(this);
   try {
     RECT cr = ClientRect();
     ScopedGdiObject<HBITMAP> bmp(
@@ -116,20 +119,22 @@ void TWinControl::WMPaint(TWMPaint& m) {
     TMessage inner;
     inner.Msg = WM_PAINT;
     inner.WParam = reinterpret_cast<WPARAM>(mem.Get());
-    PaintHandler(MessageAs<TWMPaint>(inner));
+    if (self.Component()) PaintHandler(MessageAs<TWMPaint>(inner));
     BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
            ps.rcPaint.bottom - ps.rcPaint.top, mem.Get(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
   } catch (...) {
-    EndPaint(handle_, &ps);
+    EndPaint(wnd, &ps);
     throw;
   }
-  EndPaint(handle_, &ps);
+  EndPaint(wnd, &ps);
 }
 
 void TWinControl::PaintHandler(TWMPaint& m) {
+  const HWND wnd = handle_;
   HDC dc = m.DC();
   PAINTSTRUCT ps;
-  if (!dc) dc = BeginPaint(handle_, &ps);
+  if (!dc) dc = BeginPaint(wnd, &ps);
+  TComponentWatch self(this);
   try {
     int saved = SaveDC(dc);
     // Opaque graphic children paint over the window, so it skips them.
@@ -139,12 +144,12 @@ void TWinControl::PaintHandler(TWMPaint& m) {
     }
     PaintWindow(dc);
     RestoreDC(dc, saved);
-    PaintControls(dc, nullptr);
+    if (self.Component()) PaintControls(dc, nullptr);
   } catch (...) {
-    if (!m.DC()) EndPaint(handle_, &ps);
+    if (!m.DC()) EndPaint(wnd, &ps);
     throw;
   }
-  if (!m.DC()) EndPaint(handle_, &ps);
+  if (!m.DC()) EndPaint(wnd, &ps);
 }
 
 void TWinControl::PaintWindow(HDC dc) {
@@ -164,9 +169,11 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
   }
   RECT clip;
   GetClipBox(dc, &clip);
-  std::vector<TControl*> list(it, controls_.end());
-  for (TControl* c : list) {
-    if (dynamic_cast<TWinControl*>(c) || !c->visible_) continue;
+  // A child's painting may free it, a sibling or this control.
+  TComponentWatch watch(std::vector<TControl*>(it, controls_.end()));
+  for (size_t i = 0; i < watch.Count(); ++i) {
+    auto* c = static_cast<TControl*>(watch.Component(i));
+    if (!c || dynamic_cast<TWinControl*>(c) || !c->visible_) continue;
     RECT b = c->BoundsRect(), x;
     if (!IntersectRect(&x, &b, &clip)) continue;
     int saved = SaveDC(dc);
@@ -180,12 +187,15 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
 void TWinControl::PaintControlsBackground(HDC dc, TControl* child) {
   int saved = SaveDC(dc);
   if (child) MoveWindowOrg(dc, -child->left_, -child->top_);
+  // Graphic controls below the child only; painting may free any of them.
+  std::vector<TControl*> below(controls_.begin(), std::find(controls_.begin(), controls_.end(), child));
+  TComponentWatch watch(below);
+  TComponentWatch self(this);
   Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-  PaintWindow(dc);
-  // Graphic controls below the child only.
-  for (TControl* c : controls_) {
-    if (c == child) break;
-    if (dynamic_cast<TWinControl*>(c) || !c->visible_) continue;
+  if (self.Component()) PaintWindow(dc);
+  for (size_t i = 0; i < watch.Count(); ++i) {
+    auto* c = static_cast<TControl*>(watch.Component(i));
+    if (!c || dynamic_cast<TWinControl*>(c) || !c->visible_) continue;
     int s = SaveDC(dc);
     MoveWindowOrg(dc, c->left_, c->top_);
     IntersectClipRect(dc, 0, 0, c->width_, c->height_);
@@ -200,12 +210,15 @@ void TWinControl::PaintTo(HDC dc, int x, int y) {
   int saved = SaveDC(dc);
   MoveWindowOrg(dc, x, y);
   IntersectClipRect(dc, 0, 0, width_, height_);
+  // Painting may free this control or any child.
+  TComponentWatch self(this);
+  TComponentWatch watch(controls_);
   Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
-  Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-  for (TControl* c : controls_) {
-    auto* w = dynamic_cast<TWinControl*>(c);
+  if (self.Component()) Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  for (size_t i = 0; i < watch.Count(); ++i) {
+    auto* w = dynamic_cast<TWinControl*>(watch.Component(i));
     if (w && w->visible_) w->PaintTo(dc, w->left_, w->top_);
   }
   RestoreDC(dc, saved);
-  controlState_.Exclude(csPaintCopy);
+  if (self.Component()) controlState_.Exclude(csPaintCopy);
 }

@@ -48,8 +48,9 @@ void TImage::PictureChanged(TObject*) {
     g->SetTransparent(transparent_);
     return;
   }
-  if (autoSize_ && picture_->Width() > 0 && picture_->Height() > 0) AdjustSize();
+  // Resizing runs OnResize, which may free the image: it comes last.
   Invalidate();
+  if (autoSize_ && picture_->Width() > 0 && picture_->Height() > 0) AdjustSize();
 }
 
 void TImage::Paint() {
@@ -148,10 +149,12 @@ void TTimer::UpdateTimer() {
 
 void TTimer::WndProc(TMessage& m) {
   if (m.Msg == WM_TIMER) {
+    // OnTimer may free the timer; a failure is then reported without it.
+    TComponentWatch self(this);
     try {
       Timer();
     } catch (...) {
-      HandleCallbackException(this);
+      HandleCallbackException(self.Component());
     }
     return;
   }

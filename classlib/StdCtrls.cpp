@@ -46,15 +46,15 @@ void TCustomLabel::SetLayout(TTextLayout v) {
 void TCustomLabel::SetWordWrap(bool v) {
   if (wordWrap_ == v) return;
   wordWrap_ = v;
-  AdjustBounds();
   Invalidate();
+  AdjustBounds();
 }
 
 void TCustomLabel::SetShowAccelChar(bool v) {
   if (showAccelChar_ == v) return;
   showAccelChar_ = v;
-  AdjustBounds();
   Invalidate();
+  AdjustBounds();
 }
 
 void TCustomLabel::SetTransparent(bool v) {
@@ -136,6 +136,7 @@ void TCustomLabel::Paint() {
   DoDrawText(r, TextFlags());
 }
 
+// Resizing runs OnResize, which may free the label: callers resize last.
 void TCustomLabel::AdjustBounds() {
   if (ComponentState().Contains(csReading) || ComponentState().Contains(csLoading) || !autoSize_) return;
   RECT r = ClientRect();

@@ -225,11 +225,13 @@ void TComboBox::InnerWindowCreated(HWND wnd) {
   }
 }
 
+// The key handlers may free the combo box, its edit window with it.
 void TComboBox::EditWndProc(TMessage& m) {
+  TComponentWatch self(this);
   switch (m.Msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      if (DoKeyDown(MessageAs<TWMKey>(m))) return;
+      if (DoKeyDown(MessageAs<TWMKey>(m)) || !self.Component()) return;
       // The library moves the focus itself, unless the edit asks for tabs.
       if (m.WParam == VK_TAB && !EditWantsTab()) {
         if (TCustomForm* form = GetParentForm()) form->SelectNext(this, GetKeyState(VK_SHIFT) >= 0, true);
@@ -240,14 +242,14 @@ void TComboBox::EditWndProc(TMessage& m) {
     case WM_SYSKEYUP: {
       Word key = static_cast<Word>(m.WParam);
       KeyUp(key, KeyDataToShiftState(m.LParam));
-      if (key == 0) return;
+      if (key == 0 || !self.Component()) return;
       m.WParam = key;
       break;
     }
     case WM_CHAR: {
       char c = static_cast<char>(m.WParam);
       KeyPress(c);
-      if (c == 0 || (c == '\t' && !EditWantsTab())) return;
+      if (c == 0 || !self.Component() || (c == '\t' && !EditWantsTab())) return;
       m.WParam = static_cast<Byte>(c);
       break;
     }
@@ -382,12 +384,15 @@ void TComboBox::CNCommand(TMessage& m) {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
       DropDown();
       break;
-    case CBN_SELCHANGE:
+    case CBN_SELCHANGE: {
+      // Each handler may free the combo box.
+      TComponentWatch self(this);
       UpdateText();
       Click();
-      Select();
-      Change();
+      if (self.Component()) Select();
+      if (self.Component()) Change();
       break;
+    }
     case CBN_CLOSEUP: CloseUp(); break;
     default: break;
   }
@@ -416,7 +421,9 @@ void TComboBox::CNDrawItem(TMessage& m) {
   if (d->itemState & ODS_COMBOBOXEDIT) state.Include(odComboBoxEdit);
   const int saved = SaveDC(d->hDC);
   {
-    TCanvasBinding binding(canvas_.get(), d->hDC);
+    // OnDrawItem may free the combo box, and its canvas with it.
+    TComponentWatch self(this);
+    TCanvasBinding binding(canvas_.get(), d->hDC, &self);
     canvas_->Font()->Assign(font_.get());
     if (state.Contains(odSelected)) {
       canvas_->Brush()->SetColor(clHighlight);
