@@ -24,8 +24,8 @@ extern UINT OemCodePage;
 // UTF-8 with flags and a default-character report that Windows refuses.
 extern int(WINAPI* WideCharToMultiByteProc)(UINT codePage, DWORD flags, LPCWCH text, int length, LPSTR out,
                                             int size, LPCCH defaultChar, LPBOOL usedDefault);
-// Called right after the install has made a folder on the way to its
-// target, before the folder is opened and checked.
-extern void (*TargetLevelMadeProc)(const AnsiString& folder);
+// Called right after the install has made a folder, on the way to its
+// target or one of the payload's, before the folder is opened and checked.
+extern void (*FolderMadeProc)(const AnsiString& folder);
 
 }  // namespace EngineTestSeams

@@ -113,7 +113,7 @@ std::int32_t LongestTargetFolder(const TNameLengths& names) {
 }
 
 namespace EngineTestSeams {
-void (*TargetLevelMadeProc)(const AnsiString& folder) = nullptr;
+void (*FolderMadeProc)(const AnsiString& folder) = nullptr;
 }
 
 THeldFolders::~THeldFolders() { ReleaseAll(); }
@@ -160,49 +160,59 @@ bool TInstallRecord::Begin(const AnsiString& target, const AnsiString& registere
   known_.clear();
   earlier_.clear();
   ownList_ = false;
+  linkFound_ = false;
   // A record of its own: an earlier record's folders stay with whoever
   // shares them (its rollback).
   held_ = std::make_shared<THeldFolders>();
-  // The target and the parents missing, outermost first.
-  std::vector<AnsiString> missing;
+  // The levels from the target up to the one below the drive's root.
+  std::vector<AnsiString> levels;
   for (AnsiString path = target_; !path.empty();) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-      known_[path] = {TOrigin::Existed, attributes};
-      break;
-    }
-    missing.push_back(path);
+    levels.push_back(path);
     const AnsiString parent = ExcludeTrailingBackslash(ExtractFilePath(path));
     if (parent == path || parent == ExtractFileDrive(parent)) break;
     path = parent;
   }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-    if (!MakeLevel(*it)) return false;
-  // Made or found, the target is held: a link or junction is never written
-  // through.
-  if (!held_->Hold(target_)) return false;
+  // Outermost first: what exists must be a real folder, what does not is
+  // made. Each is held from then on, so that none can be swapped for a
+  // link while the install writes below it by name.
+  for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+    const DWORD attributes = GetFileAttributesA(it->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      if (!MakeFolder(*it)) return false;
+      continue;
+    }
+    known_[*it] = {TOrigin::Existed, attributes};
+    if (!HoldFolder(*it)) return false;
+  }
   // Read before the extraction, which might bring a list of its own.
   ownList_ = SameFolder(registeredFolder, target_);
   if (ownList_) earlier_ = EarlierListNames(target_ + "\\" + installedfiles::FileName);
   return true;
 }
 
-// Each level is made here rather than by the extraction, so that it is
+bool TInstallRecord::HoldFolder(const AnsiString& folder) {
+  if (held_->Hold(folder)) return true;
+  linkFound_ = IsLink(GetFileAttributesA(folder.c_str()));
+  return false;
+}
+
+// Each folder is made here rather than by the extraction, so that it is
 // checked the moment it exists and held from then on: a junction put in
 // its place, or at a level not made yet, is refused, never followed.
-bool TInstallRecord::MakeLevel(const AnsiString& folder) {
+bool TInstallRecord::MakeFolder(const AnsiString& folder, const AnsiString& relative) {
   const bool made = CreateDirectoryA(folder.c_str(), nullptr) != 0;
   // What appeared since the look is not the install's; it is used only when
   // it is a real folder, and it is not noted as created.
   if (!made && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-  if (made && EngineTestSeams::TargetLevelMadeProc) EngineTestSeams::TargetLevelMadeProc(folder);
-  if (!held_->Hold(folder)) return false;
-  if (made) {
-    known_[folder] = {TOrigin::Created, 0};
-    created_.push_back(folder);
-  } else {
+  if (made && EngineTestSeams::FolderMadeProc) EngineTestSeams::FolderMadeProc(folder);
+  if (!HoldFolder(folder)) return false;
+  if (!made) {
     known_[folder] = {TOrigin::Existed, FILE_ATTRIBUTE_DIRECTORY};
+    return true;
   }
+  known_[folder] = {TOrigin::Created, 0};
+  if (relative.empty()) created_.push_back(folder);
+  else NoteCreated(folder, relative, true);
   return true;
 }
 
@@ -261,12 +271,24 @@ bool TInstallRecord::NoteEntry(const AnsiString& relativeName, bool isFolder) {
       if (known.Origin == TOrigin::Existed) {
         // A link is neither entered nor written through, nor moved aside:
         // what it names is not the install's.
-        if (IsLink(known.Attributes)) return false;
-        if (!folder && !(known.Attributes & FILE_ATTRIBUTE_DIRECTORY) && !MoveAside(path, part)) return false;
+        if (IsLink(known.Attributes)) {
+          linkFound_ = true;
+          return false;
+        }
+        if (folder) {
+          // Entered for the first time: held like the ones made.
+          if (!seen && !HoldFolder(path)) return false;
+        } else if (!(known.Attributes & FILE_ATTRIBUTE_DIRECTORY) && !MoveAside(path, part)) {
+          return false;
+        }
       } else if (!seen && known.Origin == TOrigin::Created) {
-        NoteCreated(path, part, folder);
+        if (!folder) {
+          NoteCreated(path, part, false);
+        } else if (!MakeFolder(path, part)) {
+          return false;
+        }
       }
-      parentCreated = known.Origin == TOrigin::Created;
+      parentCreated = known_[path].Origin == TOrigin::Created;
     }
     start = end + 1;
   }

@@ -56,26 +56,34 @@ std::int32_t LongestTargetFolder(const TNameLengths& names);
 
 class TInstallRecord {
  public:
-  // Starts the record of an extraction into the folder: makes the folder
-  // and each of its parents that does not exist yet, outermost first, and
-  // notes them as created. Each one made is checked to be a real folder
-  // right after it is made, and it and the target are held (THeldFolders)
-  // until the record goes or the rollback has run: a link or junction put
-  // in the way is never followed. False when a level or the target is not
-  // a real folder or cannot be made; what was made by then is noted. When
+  // Starts the record of an extraction into the folder: every level on the
+  // way from below the drive's root to the folder that exists must be a
+  // real folder (no link, junction or mount point); each missing one is
+  // made, outermost first, noted as created and checked right after it is
+  // made. Every level is held (THeldFolders) until the record goes or the
+  // rollback has run: a link or junction put in the way is never followed.
+  // False when a level is not a real folder or cannot be made (LinkFound
+  // tells a link); what was made by then is noted. When
   // the product's registration names this folder (an earlier install), the
   // list already there is taken up now, before the extraction; any other
   // list is not the product's and is not merged.
   bool Begin(const AnsiString& target, const AnsiString& registeredFolder = AnsiString());
 
-  // Before an entry is extracted: notes the folders on its way and the entry
-  // itself that do not exist yet. A file already there under the entry's
+  // Before an entry is extracted: makes the folders on its way (and the
+  // entry itself when it is a folder) that do not exist yet, one at a time,
+  // each checked right after it is made, and holds them and the existing
+  // ones it enters as Begin holds the target's levels, so that the library
+  // only writes files into real folders that stay where they are; notes
+  // what it made and the entry. A file already there under the entry's
   // name is never written over: it is moved aside to a backup name beside
   // it, which the rollback and the removal program rename back. False, and
   // the entry must not be extracted, when a folder on its way or the file
-  // is a link or junction, or the file cannot be moved aside. A name that
-  // would leave the target is not noted; the library refuses it.
+  // is a link or junction, a folder cannot be made or held, or the file
+  // cannot be moved aside. A name that would leave the target is not
+  // noted; the library refuses it.
   bool NoteEntry(const AnsiString& relativeName, bool isFolder);
+  // Begin or NoteEntry refused a link, junction or mount point on the way.
+  bool LinkFound() const { return linkFound_; }
 
   // Writes the list of installed names into the target folder, after the
   // names of the earlier install's list taken up by Begin. It is written to
@@ -106,13 +114,17 @@ class TInstallRecord {
   const TKnown& Look(const AnsiString& path, bool parentCreated);
   void NoteCreated(const AnsiString& path, const AnsiString& relative, bool isFolder);
   bool MoveAside(const AnsiString& path, const AnsiString& relative);
-  bool MakeLevel(const AnsiString& folder);
+  // Makes the folder, checks and holds it; a payload folder (a relative
+  // name given) is listed as installed too.
+  bool MakeFolder(const AnsiString& folder, const AnsiString& relative = AnsiString());
+  bool HoldFolder(const AnsiString& folder);
 
   AnsiString target_;  // without a trailing backslash
   std::vector<AnsiString> created_;
   std::vector<AnsiString> installed_;
   std::vector<std::string> earlier_;  // the earlier install's list, UTF-8
   bool ownList_ = false;  // a list in the target is this product's for this folder
+  bool linkFound_ = false;
   std::map<AnsiString, TKnown> known_;
   std::shared_ptr<THeldFolders> held_ = std::make_shared<THeldFolders>();
 };

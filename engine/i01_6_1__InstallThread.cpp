@@ -61,15 +61,16 @@ TInstallStatus InstallThread::ExtractPayload() {
   RarError = GetArchiveUnpackedSize(ArchivePath, totalBytes_, PayloadPassword);
   if (Terminated()) return isCancelled;
   if (RarError != 0 && RarError != 10) return isScanFailed;
-  // The target and its missing parents are made and held here: a link or
-  // junction at any of them is never written through.
+  // Every level of the target is checked and held here, the missing ones
+  // made: a link or junction at any of them is never written through.
   if (!record_.Begin(InstallSettings->TargetFolder, InstallSettings->RegisteredFolder)) {
     RarError = ERAR_ECREATE;
-    return isExtractFailed;
+    return record_.LinkFound() ? isTargetLinked : isExtractFailed;
   }
   RarError = ExtractArchive(ArchivePath, InstallSettings->TargetFolder, PayloadPassword,
                             TExtractProgressEvent(this, &InstallThread::OnExtractProgress), &record_);
   if (Terminated()) return isCancelled;
+  if (record_.LinkFound()) return isTargetLinked;
   if (RarError != 0 && RarError != 10) return isExtractFailed;
   // Without its list the product could not be removed again.
   if (!record_.WriteList()) return isStepFailed;

@@ -23,6 +23,9 @@ enum TInstallStatus : Byte {
   // The target folder cannot be handed to the RAR library as it is named
   // (TargetFolderFitsOemCodePage); nothing was done.
   isTargetRefused = 8,
+  // A folder on the way to the target, or one the payload would go into,
+  // is a link, junction or mount point: nothing is written through it.
+  isTargetLinked = 9,
 };
 
 class InstallThread : public TThread {

@@ -1,6 +1,7 @@
 #include "ui_0__Delete.hpp"
 
 #include <cstring>
+#include <set>
 
 #include "InstallRecord.hpp"
 #include "ProductPaths.hpp"
@@ -53,6 +54,25 @@ bool StartsWith(const AnsiString& text, const AnsiString& prefix) {
 // places an install creates anything in.
 bool BelongsToTarget(const AnsiString& path, const AnsiString& target) {
   return StartsWith(target + "\\", path + "\\") || StartsWith(path, target + "\\");
+}
+
+// Nothing is deleted, removed or put back through a link or junction: every
+// folder on the path's way below its drive's root must be a real one. The
+// folders found real are kept, so that each is looked at once.
+bool ReachedWithoutLink(const AnsiString& path, std::set<AnsiString>& realFolders) {
+  const size_t root = ExtractFileDrive(path).size();
+  std::vector<AnsiString> unchecked;
+  AnsiString folder = ExcludeTrailingBackslash(ExtractFilePath(path));
+  while (folder.size() > root && !realFolders.count(folder)) {
+    unchecked.push_back(folder);
+    const AnsiString parent = ExcludeTrailingBackslash(ExtractFilePath(folder));
+    if (parent == folder) break;
+    folder = parent;
+  }
+  for (const AnsiString& folder : unchecked)
+    if (!IsRealFolder(folder)) return false;
+  realFolders.insert(unchecked.begin(), unchecked.end());
+  return true;
 }
 
 template <class Step>
@@ -125,6 +145,7 @@ void RemoveMenuFolderAndShortcuts(std::int32_t mode) {
 void RemoveInstallFolder(const AnsiString& folder, const std::vector<AnsiString>& createdPaths,
                          THeldFolders* held) {
   const AnsiString target = ExcludeTrailingBackslash(folder);
+  std::set<AnsiString> realFolders;
   for (auto it = createdPaths.rbegin(); it != createdPaths.rend(); ++it) {
     // "path|backup": the file that was there was moved aside for the
     // install's own, and goes back in its place.
@@ -134,10 +155,13 @@ void RemoveInstallFolder(const AnsiString& folder, const std::vector<AnsiString>
     if (!BelongsToTarget(path, target) || (!backup.empty() && !StartsWith(backup, target + "\\"))) continue;
     // A held folder is let go only now, when everything in it has gone.
     if (held) held->Release(path);
+    if (!ReachedWithoutLink(path, realFolders)) continue;
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    // A link in the install's place is not the install's either.
+    const bool present = attributes != INVALID_FILE_ATTRIBUTES && !IsLink(attributes);
+    if (present && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
       DeleteFileForced(path, attributes);
-    else if (attributes != INVALID_FILE_ATTRIBUTES && !IsLink(attributes) && IsFolderEmpty(path))
+    else if (present && IsFolderEmpty(path))
       RemoveDirectoryA(path.c_str());
     if (!backup.empty()) MoveFileA(backup.c_str(), path.c_str());
   }

@@ -40,7 +40,9 @@ void RemoveMenuFolderAndShortcuts(std::int32_t mode);
 // were there before stay, and so do the folders that hold them; a file the
 // install moved aside ("path|backup") is renamed back. The folders the
 // install holds (TInstallRecord::HeldFolders) stay held until their own
-// turn, so that none can be replaced by a link meanwhile.
+// turn, so that none can be replaced by a link meanwhile; nothing is
+// deleted, removed or put back through a link or junction, nor a link
+// found in the install's place.
 void RemoveInstallFolder(const AnsiString& folder, const std::vector<AnsiString>& createdPaths,
                          THeldFolders* held = nullptr);
 void DeleteProductRegistryKeys();

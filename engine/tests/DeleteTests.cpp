@@ -95,14 +95,7 @@ TEST(FolderTree, NeverEntersALinkedFolder) {
   WriteFile(outside + "\\precious.txt", "user data");
   AnsiString root = scratch / "root";
   MakeFolder(root);
-  // Looked up at run time: the build targets systems older than folder links.
-  using TCreateLink = BOOLEAN(WINAPI*)(LPCSTR, LPCSTR, DWORD);
-  auto createLink = reinterpret_cast<TCreateLink>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateSymbolicLinkA")));
-  const DWORD directoryLink = 1;
-  if (!createLink || !createLink((root + "\\link").c_str(), outside.c_str(), directoryLink))
-    GTEST_SKIP() << "this system cannot make folder links (error " << GetLastError() << ")";
-  ASSERT_NE(GetFileAttributesA((root + "\\link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  if (!MakeFolderLink(root + "\\link", outside)) GTEST_SKIP() << "this system cannot make folder links";
   DeleteFolderTree(root);
   EXPECT_TRUE(FileThere(outside + "\\precious.txt"));
   // Removing the linked folder itself does not reach through either.
@@ -170,6 +163,18 @@ TEST_F(RemoveInstall, TargetTypedWithATrailingBackslashRollsBackAlike) {
   RemoveInstallFolder(target_ + "\\", record_.CreatedPaths(), record_.HeldFolders().get());
   EXPECT_FALSE(FolderThere(target_));
   EXPECT_FALSE(FolderThere(maker_));
+}
+
+// A folder not held (let go, or where it cannot be) swapped for a link to
+// one with the same names: the rollback deletes nothing through it.
+TEST_F(RemoveInstall, NothingIsDeletedThroughALinkInTheInstallsPlace) {
+  InstallPayload();
+  record_.HeldFolders()->ReleaseAll();
+  const AnsiString path = target_ + "\\Storage", outside = scratch_ / "outside";
+  ASSERT_TRUE(MoveFileA(path.c_str(), outside.c_str()));
+  if (!MakeFolderLink(path, outside)) GTEST_SKIP() << "no folder links here";
+  Rollback();
+  EXPECT_EQ(ListTree(outside), (std::vector<AnsiString>{"Tutorial\\", "Tutorial\\index.htm"}));
 }
 
 TEST_F(RemoveInstall, PathsOutsideTheTargetAreNeverTouched) {

@@ -33,8 +33,10 @@ TScratchFolder::TScratchFolder(const AnsiString& tag) {
   static std::atomic<int> counter{0};
   char temp[MAX_PATH] = {};
   GetTempPathA(sizeof(temp), temp);
+  // The time too: Wine removes a host's link neither as a folder nor as a
+  // file, so a link a test made may outlive its folder under this name.
   path_ = AnsiString(temp) + "engine-" + tag + "-" + IntToStr(GetCurrentProcessId()) + "-" +
-          IntToStr(counter++);
+          IntToStr(GetTickCount()) + "-" + IntToStr(counter++);
   RemoveTree(path_);
   CreateDirectoryA(path_.c_str(), nullptr);
 }

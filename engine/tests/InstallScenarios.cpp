@@ -412,71 +412,73 @@ TEST(InstallScenario, UsersFilesUnderPayloadNamesSurviveEveryOutcome) {
   expectUsersFiles("failed");
 }
 
-TEST(InstallScenario, AFolderLinkAtOrUnderTheTargetIsNeverWrittenThrough) {
+TEST(InstallScenario, AFolderLinkOnTheWayAtOrUnderTheTargetIsNeverWrittenThrough) {
   TScratchFolder scratch("links");
   PrepareEngine(SmallArchive(scratch, {"tulbek"}));
   const AnsiString outside = scratch / "outside";
   ASSERT_TRUE(ForceDirectories(outside));
   WriteFile(outside + "\\mine.txt", "the user's");
-  // Under the target: the payload's folder is a link out of it.
-  ASSERT_TRUE(ForceDirectories(InstallSettings->TargetFolder));
-  if (!MakeFolderLink(InstallSettings->TargetFolder + "\\Storage", outside)) GTEST_SKIP() << "no folder links here";
-  TInstallRun run = RunInstall();
-  EXPECT_EQ(run.Status, isExtractFailed);
-  EXPECT_EQ(run.RarError, 16);
-  EXPECT_EQ(ListTree(outside), std::vector<AnsiString>{"mine.txt"});
-  Rollback(run);
-  EXPECT_EQ(ListTree(outside), std::vector<AnsiString>{"mine.txt"});
-  EXPECT_TRUE(FolderThere(InstallSettings->TargetFolder + "\\Storage")) << "the link is the user's";
-  // The target itself a link.
-  InstallSettings->TargetFolder = AddTrailingBackslash(ProgramFilesFolder) + "Linked";
-  ASSERT_TRUE(MakeFolderLink(InstallSettings->TargetFolder, outside));
-  run = RunInstall();
-  EXPECT_EQ(run.Status, isExtractFailed);
-  Rollback(run);
-  EXPECT_EQ(ListTree(outside), std::vector<AnsiString>{"mine.txt"});
+  const AnsiString base = AddTrailingBackslash(ProgramFilesFolder);
+  // The link and the target: below it, itself, holding a payload folder.
+  const std::pair<AnsiString, AnsiString> links[] = {{base + "On the way", base + "On the way\\Lumbrix 2008"},
+                                                     {base + "Linked", base + "Linked"},
+                                                     {base + "Inside\\Storage", base + "Inside"}};
+  for (const auto& [link, target] : links) {
+    SCOPED_TRACE(target);
+    ASSERT_TRUE(ForceDirectories(ExtractFilePath(link)));
+    if (!MakeFolderLink(link, outside)) GTEST_SKIP() << "no folder links here";
+    InstallSettings->TargetFolder = target;
+    TInstallRun run = RunInstall();
+    EXPECT_EQ(run.Status, isTargetLinked);
+    EXPECT_EQ(ListTree(outside), std::vector<AnsiString>{"mine.txt"});
+    Rollback(run);
+    EXPECT_EQ(ListTree(outside), std::vector<AnsiString>{"mine.txt"});
+    EXPECT_TRUE(FolderThere(link)) << "the link is the user's";
+  }
 }
 
-// A junction put in the way while the install makes the folders of its
-// target (a level not there when the install looked): in place of the
-// level just made, or at the next one, before it is made. Either is
-// refused, and nothing is written or removed through it.
-TEST(InstallScenario, AJunctionPlantedOnTheWayToTheTargetIsNeverFollowed) {
+// A junction planted while the install makes its folders, on the way or in the
+// payload's: in place of the one just made or at the next, refused; in place
+// of one made before, impossible (held). Nothing goes through it either way.
+TEST(InstallScenario, AJunctionPlantedWhileTheInstallMakesItsFoldersIsNeverFollowed) {
   TScratchFolder scratch("planted");
-  PrepareEngine(SmallArchive(scratch, {"tulbek"}));
-  static AnsiString outside;
+  PrepareEngine(DemoPayload());
+  static AnsiString outside, at;
+  static const char* when;
+  static bool planted;
   outside = scratch / "outside";
   ASSERT_TRUE(ForceDirectories(outside));
   WriteFile(outside + "\\kv4.exe", "the user's");
-  static bool linked;
-  using TPlant = void (*)(const AnsiString& folder);
-  const std::pair<const char*, TPlant> plants[] = {
-      {"replacing the level just made",
-       [](const AnsiString& folder) {
-         if (linked || ExtractFileName(folder) != "B") return;
-         linked = RemoveDirectoryA(folder.c_str()) && MakeFolderLink(folder, outside);
-       }},
-      {"at the level not made yet",
-       [](const AnsiString& folder) {
-         if (linked || ExtractFileName(folder) != "A") return;
-         linked = MakeFolderLink(folder + "\\B", outside);
-       }}};
-  for (const auto& [where, plant] : plants) {
-    SCOPED_TRACE(where);
-    linked = false;
-    InstallSettings->TargetFolder = (scratch / where) + "\\A\\B\\Lumbrix 2008";
-    EngineTestSeams::TargetLevelMadeProc = plant;
+  if (!MakeFolderLink(scratch / "probe", outside)) GTEST_SKIP() << "no folder links here";
+  // Once the folder named `when` is made, what is at `at` moves away for a link.
+  EngineTestSeams::FolderMadeProc = [](const AnsiString& folder) {
+    if (planted || ExtractFileName(folder) != when) return;
+    planted = (!FolderThere(at) || MoveFileA(at.c_str(), (at + "~").c_str())) && MakeFolderLink(at, outside);
+  };
+  const struct { const char *Target, *When, *At; bool Refused; } rows[] = {{"A\\B\\Lumbrix 2008", "B", "A\\B", true},
+              {"A\\B\\Lumbrix 2008", "A", "A\\B", true},
+              {"Lumbrix 2008", "Storage", "Lumbrix 2008\\Storage", true},
+              {"Lumbrix 2008", "Storage", "Lumbrix 2008\\Storage\\Tutorial", true},
+              {"Lumbrix 2008", "Tutorial", "Lumbrix 2008\\Storage", false},
+              {"Lumbrix 2008", "Lumbrix 2008", "", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.Target << ", a link at " << row.At << " once " << row.When << " is made");
+    const AnsiString base = scratch / IntToStr(int(&row - rows));
+    ASSERT_TRUE(ForceDirectories(base));
+    InstallSettings->TargetFolder = base + "\\" + row.Target;
+    at = *row.At ? base + "\\" + row.At : base;
+    when = row.When;
+    planted = false;
     TInstallRun run = RunInstall();
-    EngineTestSeams::TargetLevelMadeProc = nullptr;
-    if (!linked) GTEST_SKIP() << "no folder links here";
-    EXPECT_EQ(run.Status, isExtractFailed);
-    EXPECT_EQ(run.RarError, ERAR_ECREATE);
+    EXPECT_EQ(planted, row.Refused);
+    EXPECT_EQ(run.Status, row.Refused ? isTargetLinked : isSuccess);
     EXPECT_EQ(ListTree(outside), std::vector<AnsiString>{"kv4.exe"});
     Rollback(run);
     EXPECT_EQ(ListTree(outside), std::vector<AnsiString>{"kv4.exe"});
     EXPECT_EQ(ReadFile(outside + "\\kv4.exe"), "the user's");
-    EXPECT_TRUE(FolderThere((scratch / where) + "\\A\\B")) << "the link is not the install's";
+    EXPECT_TRUE(!row.Refused || FolderThere(at)) << "the link is the user's";
   }
+  EngineTestSeams::FolderMadeProc = nullptr;
 }
 
 TEST(InstallScenario, ATargetTheOemCodePageCannotNameIsRefusedBeforeAnything) {

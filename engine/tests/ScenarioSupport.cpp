@@ -43,7 +43,8 @@ class TInstallDriver : public TObject {
     Run.BytesDone = thread->BytesDone();
     Run.TargetAtEnd = ListTree(InstallSettings->TargetFolder);
     Run.CreatedPaths = thread->CreatedPaths();
-    Run.Held = thread->HeldFolders();
+    // As on the Installing page: only a failed install stays held, until its rollback.
+    if (thread->Status != isSuccess) Run.Held = thread->HeldFolders();
   }
   // Runs in the worker as it queues something for the main thread. The
   // worker's only Synchronize is its shortcut step: once that is queued,
