@@ -148,6 +148,18 @@ bool RootAnswers(const TElFString& root) {
   return there;
 }
 
+// The outermost part of the path that exists and is a link, junction or
+// mount point: the install would write through it to another place.
+TElFString FirstLinkOnTheWay(const TElFString& typed, const std::vector<size_t>& ends) {
+  for (size_t end : ends) {
+    const TElFString path = typed.substr(0, end);
+    const DWORD attributes = FileAttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) break;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return path;
+  }
+  return TElFString();
+}
+
 TTargetFolderCheck Refused(int messageId, const TElFString& detail = TElFString()) {
   TTargetFolderCheck result;
   result.MessageId = messageId;
@@ -190,6 +202,8 @@ TTargetFolderCheck CheckTargetFolder(const TElFString& typed, const TNameLengths
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Refused(IDS_TARGET_IS_FILE, path);
     break;
   }
+  const TElFString link = FirstLinkOnTheWay(typed, ends);
+  if (!link.empty()) return Refused(IDS_TARGET_IS_LINK, link);
   TTargetFolderCheck result;
   result.Folder = folder;
   return result;

@@ -32,8 +32,8 @@ struct TTargetFolderCheck {
 // ANSI code page holds and whose OEM form names the same folder, room below
 // it for the payload's names (`names`) and what the install makes beside
 // them within the system's limits, a drive or share that is there and
-// answers within a few seconds, and nothing on its way that is a file.
-// Refused before anything is made.
+// answers within a few seconds, and nothing on its way that is a file, a
+// link, a junction or a mount point. Refused before anything is made.
 TTargetFolderCheck CheckTargetFolder(const TElFString& typed, const TNameLengths& names);
 
 class TStep5_SelectFolderPanel : public TBasePanel {

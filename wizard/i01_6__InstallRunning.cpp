@@ -79,6 +79,7 @@ TElFString InstallErrorText(TInstallStatus status, std::int32_t rarError) {
   switch (status) {
     case isArchiveMissing: return LoadText(IDS_ERROR_ARCHIVE);
     case isTargetRefused: return LoadText(IDS_ERROR_TARGET_NAME);
+    case isTargetLinked: return LoadText(IDS_ERROR_TARGET_LINK);
     case isScanFailed: return FillText(LoadText(IDS_ERROR_UNPACK), {L"1", std::to_wstring(rarError)});
     case isExtractFailed: return FillText(LoadText(IDS_ERROR_UNPACK), {L"2", std::to_wstring(rarError)});
     default: return LoadText(IDS_ERROR_STEP);

@@ -210,7 +210,7 @@ TEST(ErrorTexts, StatusesGiveTheirTextsAndCodes) {
   // names it shows it.
   const std::wstring address = LoadWideStr(IDS_SUPPORT_EMAIL);
   ASSERT_EQ(address, L"support@kestrum.ru");
-  for (int id : {IDS_ERROR_NO_LIBRARY, IDS_ERROR_ARCHIVE, IDS_ERROR_UNPACK, IDS_ERROR_STEP}) {
+  for (int id : {IDS_ERROR_NO_LIBRARY, IDS_ERROR_ARCHIVE, IDS_ERROR_UNPACK, IDS_ERROR_STEP, IDS_ERROR_TARGET_LINK}) {
     EXPECT_NE(LoadWideStr(id).find(L"{support}"), std::wstring::npos) << id;
     EXPECT_NE(LoadText(id).find(L": " + address + L"."), std::wstring::npos) << id;
     EXPECT_EQ(LoadText(id).find(L"{support}"), std::wstring::npos) << id;

@@ -494,12 +494,16 @@ TEST_F(WizardFolder, TypedFoldersAreRefusedEachWithItsMessageThenATypedOneInstal
       {file + L"\\Лумбрикс 2008", IDS_TARGET_IS_FILE, file},
       {L"C:\\", IDS_TARGET_DRIVE_ROOT, L"C:\\"},
       {L"Q:\\Lumbrix 2008", IDS_TARGET_ROOT_MISSING, L"Q:\\"},
-      {L"\\\\Нет такого\\Программы\\Лумбрикс", IDS_TARGET_ROOT_MISSING, L"\\\\Нет такого\\Программы"}};
+      {L"\\\\Нет такого\\Программы\\Лумбрикс", IDS_TARGET_ROOT_MISSING, L"\\\\Нет такого\\Программы"},
+      {L"C:\\Ссылка\\Лумбрикс 2008", IDS_TARGET_IS_LINK, L"C:\\Ссылка"}};
+  const AnsiString outside = media_ / "outside";
+  const bool linked = ForceDirectories(outside) && MakeFolderLink(Ansi(L"C:\\Ссылка"), outside);
   Start(DemoPayload());
   ASSERT_NO_FATAL_FAILURE(WalkToFolderPage());
   const AnsiString program = media_ / "install.exe";
   for (const auto& refusal : refusals) {
     SCOPED_TRACE(Ansi(refusal.Typed));
+    if (refusal.Message == IDS_TARGET_IS_LINK && !linked) continue;
     ASSERT_TRUE(wizdrive::SetText(Edit(), refusal.Typed));
     ASSERT_NO_FATAL_FAILURE(Forward());
     HWND box = nullptr;
@@ -524,6 +528,7 @@ TEST_F(WizardFolder, TypedFoldersAreRefusedEachWithItsMessageThenATypedOneInstal
   // Nothing was made, and the file in the way is as it was.
   EXPECT_EQ(GetFileAttributesW(L"C:\\Отказ"), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(ReadFile(Ansi(file)), "the user's");
+  EXPECT_TRUE(ListTree(outside).empty());
   ExpectNothingInstalled();
   const std::wstring typed = L"C:\\Программы Кеструма\\Лумбрикс";
   ASSERT_TRUE(wizdrive::SetText(Edit(), typed));
