@@ -102,6 +102,7 @@ TBasePanel* OpenFirstPage(const AnsiString& archivePath, const AnsiString& progr
 int InstallerMain() {
   DefaultErrorText = LoadText(IDS_ERROR_DEFAULT);
   Application->Initialize();
+  TellErrorsInTheWizardsWords();
   SetApplicationTitle(LoadStr(IDS_APPLICATION_TITLE));
   Application->SetShowMainForm(false);
   CreateMainPanel();
@@ -142,8 +143,14 @@ void CloseWizard() {
 
 namespace {
 
-void ReportException(const AnsiString& message) {
-  MessageBoxA(nullptr, message.c_str(), LoadStr(IDS_APPLICATION_TITLE).c_str(), MB_OK | MB_ICONERROR);
+// The error's own text is the class library's, in English: the user is told
+// in the wizard's words.
+void ReportException() {
+  try {
+    MessageBoxW(nullptr, LoadText(IDS_PROGRAM_FAILED).c_str(), LoadText(IDS_APPLICATION_TITLE).c_str(),
+                MB_OK | MB_ICONERROR);
+  } catch (...) {
+  }
 }
 
 }  // namespace
@@ -176,12 +183,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     InitializeWizardUnits();
     exitCode = InstallerMain();
-  } catch (const Exception& e) {
-    ReportException(e.Message());
-  } catch (const std::exception& e) {
-    ReportException(e.what());
   } catch (...) {
-    ReportException("Unknown exception");
+    ReportException();
   }
   // After a failure too, the forms go before the units they use.
   try {

@@ -27,8 +27,8 @@ extern void (*PageOpeningProc)(TBasePanel* page);
 // Replaces the folder page's look at a drive's or share's root ("C:\",
 // "\\server\share"): whether it is there.
 extern bool (*RootQueryProc)(const TElFString& root);
-// Replaces the message boxes of the folder page (owner, text, caption,
-// flags); its result is the box's.
+// Replaces the wizard's message boxes (owner, text, caption, flags); its
+// result is the box's.
 extern int (*MessageBoxProc)(HWND owner, const TElFString& text, const TElFString& caption, UINT flags);
 
 }  // namespace WizardTestSeams

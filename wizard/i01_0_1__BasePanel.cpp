@@ -46,12 +46,42 @@ void TBasePanel::InitPage() {
   }
 }
 
-void TBasePanel::CloseClick(TObject*) { Application->Terminate(); }
+void TBasePanel::CloseClick(TObject*) {
+  const TPageChange change(this);
+  if (change) Application->Terminate();
+}
+
+int TPageChange::busy_ = 0;
+
+TPageChange::TPageChange(const TBasePanel* from)
+    : given_(busy_ == 0 && MainPanel && MainPanel->Page() == from) {
+  if (given_) ++busy_;
+}
+
+TPageChange::~TPageChange() {
+  if (given_) --busy_;
+}
+
+namespace {
+
+// Typed keys reach the page shown rather than the page left, whose windows
+// go only when the loop is idle, or the hidden application window.
+void FocusPage(TBasePanel* page) {
+  if (TWinControl* first = page->holder->FindNextControl(nullptr, true, true, false)) {
+    first->SetFocus();
+    return;
+  }
+  MainPanel->FocusControl(nullptr);
+  if (MainPanel->HandleAllocated() && IsWindowVisible(MainPanel->Handle())) ::SetFocus(MainPanel->Handle());
+}
+
+}  // namespace
 
 void DockPage(TBasePanel* page, THostUpdate update) {
   page->holder->SetParent(MainPanel);
   page->holder->BringToFront();
   MainPanel->SetPage(page);
+  FocusPage(page);
   if (update == THostUpdate::Update) MainPanel->Update();
 }
 

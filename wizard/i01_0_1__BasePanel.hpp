@@ -43,13 +43,44 @@ class TBasePanel : public TForm {
   void DoCreate() override;
 };
 
+// Page changes are taken one at a time. A forward, back or close whose page
+// the host no longer shows (a second click queued behind the one that left
+// it), or that comes while another change is under way or a message box of
+// the wizard is up (the box's own message loop serves queued clicks), is
+// not given: its handler does nothing.
+class TPageChange {
+ public:
+  explicit TPageChange(const TBasePanel* from);
+  ~TPageChange();
+  TPageChange(const TPageChange&) = delete;
+  TPageChange& operator=(const TPageChange&) = delete;
+  explicit operator bool() const { return given_; }
+  // A change is under way or a message box is up.
+  static bool Busy() { return busy_ > 0; }
+
+ private:
+  friend class TWizardMessageBox;
+  bool given_;
+  static int busy_;
+};
+
+// Keeps page changes off while a message box of the wizard is up.
+class TWizardMessageBox {
+ public:
+  TWizardMessageBox() { ++TPageChange::busy_; }
+  ~TWizardMessageBox() { --TPageChange::busy_; }
+  TWizardMessageBox(const TWizardMessageBox&) = delete;
+  TWizardMessageBox& operator=(const TWizardMessageBox&) = delete;
+};
+
 // Whether the screen's pixels per inch call for plain (not bold) fonts.
 bool UsesLargeFonts();
 // Removes the bold style from the font at large pixels per inch.
 void AdjustFontForScreen(TFont* font);
 
-// Docks the page's holder into the host, brings it to the front and makes
-// it the host's page, then updates the host when asked to.
+// Docks the page's holder into the host, brings it to the front, makes it
+// the host's page and gives it the keyboard (its first control that takes
+// the focus, else the host), then updates the host when asked to.
 enum class THostUpdate { Skip, Update };
 void DockPage(TBasePanel* page, THostUpdate update);
 

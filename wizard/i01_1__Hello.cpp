@@ -9,6 +9,8 @@ void TStep1_HelloPanel::InitPage() {
 }
 
 void TStep1_HelloPanel::ForwardClick(TObject*) {
+  const TPageChange change(this);
+  if (!change) return;
   ShowLicensePage();
   Release();
 }

@@ -26,6 +26,8 @@ void TStep2_LicensePanel::InitPage() {
 }
 
 void TStep2_LicensePanel::ForwardClick(TObject*) {
+  const TPageChange change(this);
+  if (!change) return;
   ShowReadyPage();
   Release();
 }

@@ -213,7 +213,6 @@ TTargetFolderCheck CheckTargetFolder(const TElFString& typed, const TNameLengths
 
 namespace WizardTestSeams {
 bool (*RootQueryProc)(const TElFString& root) = nullptr;
-int (*MessageBoxProc)(HWND owner, const TElFString& text, const TElFString& caption, UINT flags) = nullptr;
 }
 
 namespace {
@@ -221,15 +220,8 @@ namespace {
 // The product's own folder name, put after the folder chosen in the tree.
 const wchar_t* const kProductFolderName = L"Lumbrix 2008";
 
-// A message box owned by the host, so that the wizard waits for it; in
-// UTF-16, whatever the ANSI code page.
 void TellUser(int messageId, const TElFString& detail) {
-  const TElFString text = FillText(LoadText(messageId), {detail});
-  const TElFString caption = LoadText(IDS_APPLICATION_TITLE);
-  const UINT flags = MB_OK | MB_ICONWARNING;
-  HWND owner = MainPanel && MainPanel->HandleAllocated() ? MainPanel->Handle() : nullptr;
-  if (WizardTestSeams::MessageBoxProc) WizardTestSeams::MessageBoxProc(owner, text, caption, flags);
-  else MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+  ShowWizardMessage(FillText(LoadText(messageId), {detail}), MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace
@@ -281,6 +273,9 @@ void TStep5_SelectFolderPanel::ShowFolder(const TElFString& text) {
 }
 
 void TStep5_SelectFolderPanel::ForwardClick(TObject*) {
+  // Held through the message box too: a click it serves is not taken.
+  const TPageChange change(this);
+  if (!change) return;
   if (!namesListed_) {
     // An archive that cannot be listed fails the install with its own
     // message; the check then counts the list of installed files only.

@@ -19,11 +19,15 @@ void TStep5_ReadyPanel::InitPage() {
 }
 
 void TStep5_ReadyPanel::ForwardClick(TObject*) {
+  const TPageChange change(this);
+  if (!change) return;
   ShowInstallRunningPage();
   Release();
 }
 
 void TStep5_ReadyPanel::SelectFolderClick(TObject*) {
+  const TPageChange change(this);
+  if (!change) return;
   ShowSelectFolderPage();
   Release();
 }

@@ -56,6 +56,11 @@ void TStep7_InstallPanel::TimerTick(TObject*) {
 }
 
 void TStep7_InstallPanel::CancelClick(TObject*) {
+  const TPageChange change(this);
+  if (change) Cancel();
+}
+
+void TStep7_InstallPanel::Cancel() {
   if (!Thread) {
     // The outcome has been handled, or could not be shown: the tab closes
     // the program as on every other page.
@@ -71,7 +76,7 @@ void TStep7_InstallPanel::CancelClick(TObject*) {
 
 bool TStep7_InstallPanel::HostClosing() {
   if (!Busy()) return false;
-  if (Thread) CancelClick(this);
+  if (Thread) Cancel();
   return true;
 }
 

@@ -32,6 +32,7 @@ class TStep7_InstallPanel : public TBasePanel {
   // The close tab: cancels a running worker; without one it ends the
   // program; once the worker has ended its outcome simply follows.
   void CancelClick(TObject* sender);
+  void Cancel();
   void ThreadTerminated(TObject* sender);
   // A close of the host while the worker or the rollback runs is a cancel.
   bool HostClosing() override;

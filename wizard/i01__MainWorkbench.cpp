@@ -3,6 +3,7 @@
 #include "Streaming.hpp"
 #include "Thread.hpp"
 #include "WizardStrings.h"
+#include "WizardTestSeams.hpp"
 #include "WizardTexts.hpp"
 #include "i01_0_1__BasePanel.hpp"
 
@@ -23,6 +24,34 @@ F User32Entry(const char* name) {
 }
 
 }  // namespace
+
+namespace WizardTestSeams {
+int (*MessageBoxProc)(HWND owner, const TElFString& text, const TElFString& caption, UINT flags) = nullptr;
+}
+
+namespace {
+
+class TErrorReport : public TObject {
+ public:
+  void Tell(TObject*, Exception*) {
+    WizardExitCode = wecProgramFailed;
+    ShowWizardMessage(LoadText(IDS_PROGRAM_FAILED), MB_OK | MB_ICONSTOP);
+  }
+};
+TErrorReport ErrorReport;
+
+}  // namespace
+
+int ShowWizardMessage(const TElFString& text, UINT flags) {
+  const TWizardMessageBox shown;
+  const TElFString caption = LoadText(IDS_APPLICATION_TITLE);
+  HWND owner = MainPanel && MainPanel->HandleAllocated() && IsWindowVisible(MainPanel->Handle()) ? MainPanel->Handle()
+                                                                                                 : nullptr;
+  if (WizardTestSeams::MessageBoxProc) return WizardTestSeams::MessageBoxProc(owner, text, caption, flags);
+  return MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+}
+
+void TellErrorsInTheWizardsWords() { Application->OnException = TExceptionEvent(&ErrorReport, &TErrorReport::Tell); }
 
 void TMainPanel::SetPage(TBasePanel* page) {
   if (page_ == page) return;
@@ -68,8 +97,9 @@ void TMainPanel::Dispatch(TMessage& message) {
   switch (message.Msg) {
     case WM_CLOSE:
       // Alt+F4, the taskbar's Close (through the application's window) or
-      // another program's WM_CLOSE: the page shown decides.
-      if (page_ && page_->HostClosing()) return;
+      // another program's WM_CLOSE: not while the page changes or a
+      // message box is up; otherwise the page shown decides.
+      if (TPageChange::Busy() || (page_ && page_->HostClosing())) return;
       break;
     case WM_QUERYENDSESSION:
       // An install or its rollback under way: the session's end waits.

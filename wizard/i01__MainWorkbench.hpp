@@ -3,6 +3,7 @@
 // from outside, and how the program ends.
 #pragma once
 
+#include "ElStrUtils.hpp"
 #include "Forms.hpp"
 
 class TBasePanel;
@@ -69,5 +70,15 @@ void ShowMainPanel();
 // Shows the host with the first page docked in it, gives the window its
 // shape and runs the message loop.
 void RunWizard(TBasePanel* firstPage);
+
+// A message box of the wizard, in UTF-16 whatever the ANSI code page,
+// owned by the host while it is shown, so that the wizard waits for it; no
+// page changes while it is up. Its answer.
+int ShowWizardMessage(const TElFString& text, UINT flags);
+// An error that reaches the message loop is told in the wizard's words
+// rather than by the class library's box, which shows the error's own
+// (English) text; the program then ends with wecProgramFailed unless a
+// later outcome is known.
+void TellErrorsInTheWizardsWords();
 
 void RegisterMainPanel();

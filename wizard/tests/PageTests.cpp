@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "ElHandPt.hpp"
 #include "Utf8CodePages.hpp"
@@ -210,7 +211,8 @@ TEST(ErrorTexts, StatusesGiveTheirTextsAndCodes) {
   // names it shows it.
   const std::wstring address = LoadWideStr(IDS_SUPPORT_EMAIL);
   ASSERT_EQ(address, L"support@kestrum.ru");
-  for (int id : {IDS_ERROR_NO_LIBRARY, IDS_ERROR_ARCHIVE, IDS_ERROR_UNPACK, IDS_ERROR_STEP, IDS_ERROR_TARGET_LINK}) {
+  for (int id : {IDS_ERROR_NO_LIBRARY, IDS_ERROR_ARCHIVE, IDS_ERROR_UNPACK, IDS_ERROR_STEP, IDS_ERROR_TARGET_LINK,
+                 IDS_PROGRAM_FAILED}) {
     EXPECT_NE(LoadWideStr(id).find(L"{support}"), std::wstring::npos) << id;
     EXPECT_NE(LoadText(id).find(L": " + address + L"."), std::wstring::npos) << id;
     EXPECT_EQ(LoadText(id).find(L"{support}"), std::wstring::npos) << id;
@@ -484,6 +486,18 @@ TEST_F(FolderPage, TypedFoldersAreRefusedWithTheirMessageOrKeptExactlyAsTyped) {
   EXPECT_EQ(Forward(page, L"\\\\Сервер\\Программы\\Лумбрикс"), Ansi("\\\\Сервер\\Программы\\Лумбрикс"));
   WizardTestSeams::RootQueryProc = nullptr;
   EXPECT_EQ(Forward(page, L"c:\\Мои программы\\ свой"), Ansi("c:\\Мои программы\\ свой"));
+}
+
+TEST_F(FolderPage, AnErrorIsToldInTheWizardsWords) {
+  TellErrorsInTheWizardsWords();
+  try {
+    throw Exception("A component named Step2_LicensePanel already exists");
+  } catch (...) {
+    Application->HandleException(nullptr);
+  }
+  Application->OnException = nullptr;
+  EXPECT_EQ(boxes.at(0).Text, LoadText(IDS_PROGRAM_FAILED));
+  EXPECT_EQ(std::exchange(WizardExitCode, wecCancelled), wecProgramFailed);
 }
 
 // A real install of the demo payload into a scratch folder. It writes and

@@ -164,12 +164,16 @@ int WindowWidth(HWND window) {
   return r.right - r.left;
 }
 
-bool PostClick(HWND button) {
+bool PostClick(HWND button, TClick click) {
   if (!button || !IsWindow(button) || !IsWindowVisible(button)) return false;
   RECT r{};
   GetClientRect(button, &r);
   const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
   PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  if (click == TClick::Double) {
+    PostMessageA(button, WM_LBUTTONUP, 0, at);
+    PostMessageA(button, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  }
   return PostMessageA(button, WM_LBUTTONUP, 0, at) != 0;
 }
 
@@ -270,9 +274,9 @@ bool TWizard::WaitForHostGone(DWORD timeoutMs) {
   return WaitUntil([&] { return FindHost(processId_) == nullptr; }, timeoutMs);
 }
 
-bool TWizard::ClickForward() {
+bool TWizard::ClickForward(TClick click) {
   const bool startsInstall = page_ == TPage::Ready || page_ == TPage::Folder;
-  if (!windows_.ForwardVisible || !PostClick(windows_.Forward)) return false;
+  if (!windows_.ForwardVisible || !PostClick(windows_.Forward, click)) return false;
   if (startsInstall) afterInstall_ = true;
   return true;
 }
@@ -281,7 +285,7 @@ bool TWizard::ClickClose() { return PostClick(windows_.Close); }
 
 bool TWizard::ClickDisagree() { return PostClick(windows_.Disagree); }
 
-bool TWizard::ClickSelectFolder() { return PostClick(windows_.SelectFolder); }
+bool TWizard::ClickSelectFolder(TClick click) { return PostClick(windows_.SelectFolder, click); }
 
 bool TWizard::CloseHost() { return windows_.Host && PostMessageA(windows_.Host, WM_CLOSE, 0, 0); }
 

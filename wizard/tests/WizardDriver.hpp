@@ -69,8 +69,10 @@ bool Painted(const TPageWindows& page, DWORD timeoutMs = 5000);
 // Width of a window, or -1 when it is gone.
 int WindowWidth(HWND window);
 // A click as the mouse gives it: button down and up at the window's centre,
-// posted. False when the window is gone or hidden.
-bool PostClick(HWND button);
+// posted; a double click adds the double click's press and its release.
+// False when the window is gone or hidden.
+enum class TClick { Single, Double };
+bool PostClick(HWND button, TClick click = TClick::Single);
 
 // One started program: its process and the wizard it shows.
 class TProcess {
@@ -112,10 +114,10 @@ class TWizard {
   // The buttons of the page shown (read by Current or WaitFor). A forward
   // click on the Ready or Folder page starts the install, after which the
   // plain page is the Finish page (a folder refused keeps the Folder page).
-  bool ClickForward();
+  bool ClickForward(TClick click = TClick::Single);
   bool ClickClose();
   bool ClickDisagree();
-  bool ClickSelectFolder();
+  bool ClickSelectFolder(TClick click = TClick::Single);
   // WM_CLOSE to the host, as Alt+F4 or the end of the session send it.
   bool CloseHost();
   // The close a user gives the program's taskbar button or the task list:

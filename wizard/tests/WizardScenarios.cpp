@@ -20,6 +20,7 @@
 #include "lib_WindowsFileSystem.hpp"
 
 using namespace enginetest;
+using wizdrive::TClick;
 using wizdrive::TPage;
 using wizdrive::TWizard;
 
@@ -254,6 +255,35 @@ TEST_F(WizardScenario, TheTaskbarsCloseEndsTheProgramOnWelcome) {
     ASSERT_NO_FATAL_FAILURE(ExpectEnded(Cancelled));
   }
   ExpectNothingInstalled();
+}
+
+// A double click changes the page once, with no message (a refused folder told once, a close meanwhile
+// not taken); the keyboard goes to the new page's first control that takes the focus, else the host.
+TEST_F(WizardScenario, ADoubleClickChangesThePageOnceAndTheKeyboardFollows) {
+  const struct { TPage On; bool SelectFolder; const wchar_t* Typed; TPage Next; } steps[] = {
+      {TPage::Welcome, false, nullptr, TPage::Licence}, {TPage::Licence, false, nullptr, TPage::Ready},
+      {TPage::Ready, true, nullptr, TPage::Folder},      {TPage::Folder, false, L"Lumbrix", TPage::Folder},
+      {TPage::Folder, false, L"C:\\Двойной", TPage::Finish}, {TPage::Finish, false, nullptr, TPage::None}};
+  Start(DemoPayload());
+  HWND box = nullptr;
+  auto boxShown = [&] { return (box = wizdrive::FindMessageBox(process_->Id())) != nullptr; };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(wizdrive::PageName(step.On));
+    ASSERT_NO_FATAL_FAILURE(Expect(step.On));
+    ASSERT_TRUE(!step.Typed || wizdrive::SetText(wizard_->Windows().FolderEdit, step.Typed));
+    ASSERT_TRUE(step.SelectFolder ? wizard_->ClickSelectFolder(TClick::Double) : wizard_->ClickForward(TClick::Double));
+    if (step.Next == TPage::None) break;
+    if (step.Next == step.On) {  // the closes, posted before the box's own, are served by its loop
+      ASSERT_TRUE(wizdrive::WaitUntil(boxShown, PageTimeout) && wizard_->ClickClose() && wizard_->CloseHost());
+      ASSERT_TRUE(wizdrive::CloseMessageBox(box));
+    }
+    ASSERT_NO_FATAL_FAILURE(Expect(step.Next, step.Next == TPage::Finish ? InstallTimeout : PageTimeout));
+    EXPECT_FALSE(wizdrive::WaitUntil(boxShown, 1000)) << "a message came up";
+    const auto& w = wizard_->Windows();
+    const HWND first = step.Next == TPage::Licence ? w.LicenceEdit : step.Next == TPage::Folder ? w.FolderEdit : w.Host;
+    EXPECT_EQ(wizdrive::FocusOf(w.Host), first) << "the keyboard is elsewhere";
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectEnded(Installed));
 }
 
 // A start-up that refuses shows the Error page and ends with its own code.
