@@ -268,6 +268,7 @@ bool TInstallRecord::NoteEntry(const AnsiString& relativeName, bool isFolder) {
       const bool folder = !last || isFolder;
       const bool seen = known_.count(path) != 0;
       const TKnown known = Look(path, parentCreated);
+      bool created = known.Origin == TOrigin::Created;
       if (known.Origin == TOrigin::Existed) {
         // A link is neither entered nor written through, nor moved aside:
         // what it names is not the install's.
@@ -281,14 +282,17 @@ bool TInstallRecord::NoteEntry(const AnsiString& relativeName, bool isFolder) {
         } else if (!(known.Attributes & FILE_ATTRIBUTE_DIRECTORY) && !MoveAside(path, part)) {
           return false;
         }
-      } else if (!seen && known.Origin == TOrigin::Created) {
+      } else if (!seen && created) {
         if (!folder) {
           NoteCreated(path, part, false);
         } else if (!MakeFolder(path, part)) {
           return false;
+        } else {
+          // Made here, or found made meanwhile.
+          created = known_[path].Origin == TOrigin::Created;
         }
       }
-      parentCreated = known_[path].Origin == TOrigin::Created;
+      parentCreated = created;
     }
     start = end + 1;
   }
