@@ -112,12 +112,21 @@ void TElEditCore::KeyPress(char key) {
 // it, whose accent the loop's translation has used up by now, is translated
 // with the dead key given first again: ToUnicode then composes the very
 // character the loop posted.
-bool TElEditCore::TranslateKeyDown(Word& key, UINT scanCode) {
+bool TElEditCore::TranslateKeyDown(Word& key, UINT keyData) {
   messagesToDrop_ = 0;
   // Whatever an earlier key left for a character message that never came.
   hasPendingInput_ = false;
   pendingInput_.clear();
   if (!IsWinNT) return false;
+  if (key == VK_PACKET) {
+    // A character sent as a packet (on-screen keyboards, input tools) has no
+    // key to translate, and an ANSI window's character message holds only
+    // its code-page form: it is taken whole from the key data.
+    HoldPendingInput(TElFString(1, static_cast<WideChar>(keyData)));
+    key = 0;
+    return true;
+  }
+  const UINT scanCode = keyData & 0xFF;
   if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) key = static_cast<Word>('0' + (key - VK_NUMPAD0));
   if (key == VK_BACK || key == VK_TAB || key == VK_RETURN) {
     deadKey_.Pending = false;
@@ -149,7 +158,15 @@ bool TElEditCore::TranslateKeyDown(Word& key, UINT scanCode) {
   }
   int n = keys_.ToUnicode(key, scanCode, state, buffer, 5, 0);
   if (n < 1) return false;
-  pendingInput_.assign(buffer, static_cast<std::size_t>(std::min(n, 5)));
+  HoldPendingInput(TElFString(buffer, static_cast<std::size_t>(std::min(n, 5))));
+  key = 0;
+  return true;
+}
+
+// The text waits for the first of the character messages the system posts
+// for it, one per byte of each unit's code-page form.
+void TElEditCore::HoldPendingInput(const TElFString& text) {
+  pendingInput_ = text;
   hasPendingInput_ = true;
   pendingMessages_ = 0;
   for (WideChar unit : pendingInput_) {
@@ -157,8 +174,6 @@ bool TElEditCore::TranslateKeyDown(Word& key, UINT scanCode) {
     int length = WideCharToMultiByte(CP_ACP, 0, &unit, 1, bytes, sizeof bytes, nullptr, nullptr);
     pendingMessages_ += std::max(length, 1);
   }
-  key = 0;
-  return true;
 }
 
 // ---------------------------------------------------------------- editing keys

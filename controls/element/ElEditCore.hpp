@@ -242,8 +242,10 @@ class TElEditCore {
 
   // ---- keyboard and mouse
   // WM_KEYDOWN's translation before the key is processed: true when the key
-  // produced characters, which then wait for the character message.
-  bool TranslateKeyDown(Word& key, UINT scanCode);
+  // produced characters, which then wait for the character message. The
+  // key data is the high word of the message's lParam: the scan code in its
+  // low byte, or the character itself for VK_PACKET.
+  bool TranslateKeyDown(Word& key, UINT keyData);
   // After the class library's key-down processing. Answers true when that
   // processing is to run a second time with Key as it then stands.
   bool KeyDown(Word& key, TShiftState shift);
@@ -335,6 +337,7 @@ class TElEditCore {
   int RoomLeft();
   void RemoveRecorded(TElActionKind kind, TElParagraphPos from, TElParagraphPos to, const TElFString& removed);
   bool Backspace();
+  void HoldPendingInput(const TElFString& text);
   bool DeleteKey();
   bool Enter();
   bool Tab();

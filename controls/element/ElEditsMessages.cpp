@@ -183,8 +183,7 @@ bool TCustomElEdit::EditMessage(TMessage& m) {
 // message that follows then inserts whole.
 void TCustomElEdit::WMKeyDown(TMessage& m) {
   Word key = static_cast<Word>(m.WParam);
-  UINT scanCode = (static_cast<UINT>(m.LParam) >> 16) & 0xFF;
-  if (core_->TranslateKeyDown(key, scanCode)) {
+  if (core_->TranslateKeyDown(key, HIWORD(m.LParam))) {
     m.Result = 0;
     return;
   }

@@ -237,6 +237,13 @@ TEST_F(ElEditWindow, KeysThroughTheSystemsTranslation) {
   PostMessageA(e->Handle(), WM_KEYDOWN, 'A', 1 | (MapVirtualKeyA('A', 0) << 16));
   ASSERT_TRUE(eltest::PumpUntil([&] { return e->Text().size() == 1; }));
   EXPECT_EQ(e->Text(), TElFString(1, expected[0]));
+  // Characters sent as packets (on-screen keyboards) outside code page 1251.
+  const TElFString typed = L"\x03A9\x03BB\x4E2D\xD83D\xDE00";
+  std::vector<INPUT> in(2 * typed.size(), INPUT{INPUT_KEYBOARD, {}});
+  for (std::size_t i = 0; i < in.size(); ++i)
+    in[i].ki = KEYBDINPUT{0, typed[i / 2], KEYEVENTF_UNICODE | (i % 2 ? KEYEVENTF_KEYUP : 0u), 0, 0};
+  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  EXPECT_TRUE(eltest::PumpUntil([&] { return e->Text() == expected[0] + typed; }));
 }
 
 TEST_F(ElEditWindow, SurrogatePairIsTypedOnce) {
