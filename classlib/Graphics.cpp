@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+graphics_seams::TCreateMemoryDC graphics_seams::CreateMemoryDC = &CreateCompatibleDC;
+
 namespace {
 
 struct ColorName {

@@ -28,7 +28,7 @@ class TBitmapCanvas : public TCanvas {
 
  protected:
   void CreateHandle() override {
-    memDC_ = CreateCompatibleDC(nullptr);
+    memDC_ = graphics_seams::CreateMemoryDC(nullptr);
     if (!memDC_) throw EOutOfResources("Out of system resources");
     if (bitmap_->handle_) oldBitmap_ = SelectObject(memDC_, bitmap_->handle_);
     if (HPALETTE palette = bitmap_->Palette()) {
@@ -109,20 +109,22 @@ void TBitmap::FreeContext() {
 
 HBITMAP TBitmap::CopyImage(TPixelFormat format, int width, int height, const std::vector<RGBQUAD>& colors,
                            void** bits) {
-  HBITMAP image = CreateImage(format, width, height, colors, bits);
-  ScopedMemoryDC dest(image);
-  TRect all{0, 0, width, height};
-  ::FillRect(dest.Get(), &all, Canvas()->Brush()->Handle());
-  if (handle_) {
-    HDC source = Canvas()->Handle();
-    if (Monochrome()) {
-      SetTextColor(dest.Get(), RGB(0, 0, 0));
-      SetBkColor(dest.Get(), RGB(255, 255, 255));
+  ScopedGdiObject<HBITMAP> image(CreateImage(format, width, height, colors, bits));
+  {
+    ScopedMemoryDC dest(image.Get());
+    TRect all{0, 0, width, height};
+    ::FillRect(dest.Get(), &all, Canvas()->Brush()->Handle());
+    if (handle_) {
+      HDC source = Canvas()->Handle();
+      if (Monochrome()) {
+        SetTextColor(dest.Get(), RGB(0, 0, 0));
+        SetBkColor(dest.Get(), RGB(255, 255, 255));
+      }
+      BitBlt(dest.Get(), 0, 0, std::min(width, width_), std::min(height, height_), source, 0, 0, SRCCOPY);
     }
-    BitBlt(dest.Get(), 0, 0, std::min(width, width_), std::min(height, height_), source, 0, 0, SRCCOPY);
   }
   GdiFlush();
-  return image;
+  return image.Release();
 }
 
 void TBitmap::ReplaceImage(HBITMAP handle, TPixelFormat format, int width, int height, void* bits,
@@ -482,17 +484,17 @@ void TBitmap::LoadFromClipboardFormat(Word format, HANDLE data, HPALETTE palette
   std::vector<RGBQUAD> colors = palette ? PaletteColors(palette) : std::vector<RGBQUAD>{};
   const TPixelFormat imageFormat = colors.empty() ? pfDevice : pf8bit;
   void* bits = nullptr;
-  HBITMAP image = CreateImage(imageFormat, width, height, colors, &bits);
+  ScopedGdiObject<HBITMAP> image(CreateImage(imageFormat, width, height, colors, &bits));
   {
     ScopedMemoryDC source(static_cast<HBITMAP>(data));
-    ScopedMemoryDC dest(image);
+    ScopedMemoryDC dest(image.Get());
     HPALETTE old = palette ? SelectPalette(source.Get(), palette, FALSE) : nullptr;
     if (palette) RealizePalette(source.Get());
     BitBlt(dest.Get(), 0, 0, width, height, source.Get(), 0, 0, SRCCOPY);
     if (palette) SelectPalette(source.Get(), old, FALSE);
   }
   GdiFlush();
-  ReplaceImage(image, imageFormat, width, height, bits, std::move(colors));
+  ReplaceImage(image.Release(), imageFormat, width, height, bits, std::move(colors));
   Changed(this);
 }
 

@@ -8,17 +8,28 @@
 #include "SysUtils.hpp"
 #include "WinApi.hpp"
 
-// A GDI object (brush, bitmap, region, font) deleted at the end of the scope.
+// Makes the memory contexts of the library's drawing; tests replace it to
+// make the creation fail.
+namespace graphics_seams {
+using TCreateMemoryDC = HDC(WINAPI*)(HDC compatibleWith);
+extern TCreateMemoryDC CreateMemoryDC;
+}  // namespace graphics_seams
+
+// A GDI object (brush, bitmap, region, font) deleted at the end of the
+// scope unless released to a new owner.
 template <class H>
 class ScopedGdiObject {
  public:
   explicit ScopedGdiObject(H handle) : handle_(handle) {
     if (!handle_) throw EOutOfResources("Out of system resources");
   }
-  ~ScopedGdiObject() { DeleteObject(handle_); }
+  ~ScopedGdiObject() {
+    if (handle_) DeleteObject(handle_);
+  }
   ScopedGdiObject(const ScopedGdiObject&) = delete;
   ScopedGdiObject& operator=(const ScopedGdiObject&) = delete;
   H Get() const { return handle_; }
+  H Release() { return std::exchange(handle_, nullptr); }
 
  private:
   H handle_;
@@ -29,7 +40,7 @@ class ScopedGdiObject {
 class ScopedMemoryDC {
  public:
   explicit ScopedMemoryDC(HBITMAP bitmap, HDC compatibleWith = nullptr)
-      : dc_(CreateCompatibleDC(compatibleWith)) {
+      : dc_(graphics_seams::CreateMemoryDC(compatibleWith)) {
     if (!dc_) throw EOutOfResources("Out of system resources");
     old_ = SelectObject(dc_, bitmap);
   }

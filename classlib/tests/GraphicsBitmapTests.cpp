@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Graphics.hpp"
+#include "GraphicsScoped.hpp"
 #include "GraphicsTestSupport.hpp"
 
 using namespace gfxtest;
@@ -484,6 +485,21 @@ TEST(GraphicsBitmap, CanvasDrawingNotifiesTheBitmap) {
   bmp->Canvas()->SetPixels(3, 3, clRed);
   EXPECT_EQ(counter.count, 2);
   EXPECT_TRUE(bmp->Modified());
+}
+
+HDC WINAPI NoMemoryDC(HDC) { return nullptr; }
+
+// A memory context that cannot be made leaves no new bitmap behind.
+TEST(GraphicsBitmap, NoBitmapIsLostWhenAMemoryContextCannotBeMade) {
+  HBITMAP data = MakeBitmap(pf24bit, 4, 4)->ReleaseHandle();
+  const int before = LiveGdiObjects();
+  graphics_seams::CreateMemoryDC = &NoMemoryDC;
+  EXPECT_THROW(TBitmap().SetSize(8, 8), EOutOfResources);
+  EXPECT_THROW(TBitmap().LoadFromClipboardFormat(CF_BITMAP, data, nullptr), EOutOfResources);
+  graphics_seams::CreateMemoryDC = &CreateCompatibleDC;
+  EXPECT_EQ(LiveGdiObjects(), before);
+  DeleteObject(data);
+  EXPECT_EQ(LiveGdiObjects(), before - 1);
 }
 
 // --- Icons --------------------------------------------------------------------------------

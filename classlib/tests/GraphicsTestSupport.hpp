@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Classes.hpp"
 #include "Graphics.hpp"
+
+#include <winternl.h>
 
 namespace gfxtest {
 
@@ -58,6 +61,17 @@ inline void LoadBytes(TMemoryStream& stream, const std::vector<Byte>& bytes) {
   stream.Clear();
   if (!bytes.empty()) stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
   stream.SetPosition(0);
+}
+
+// The GDI objects in use: the entries of the handle table the system maps
+// into the process (Wine answers GetGuiResources with 0).
+inline int LiveGdiObjects() {
+  struct Entry { UINT64 object; UINT32 owner; USHORT unique; UCHAR type, flags; UINT64 user; };
+  PROCESS_BASIC_INFORMATION info{};
+  NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &info, sizeof info, nullptr);
+  const char* peb = reinterpret_cast<const char*>(info.PebBaseAddress);
+  const auto* table = *reinterpret_cast<const Entry* const*>(peb + (sizeof(void*) == 8 ? 0xF8 : 0x94));
+  return static_cast<int>(std::count_if(table, table + 0x10000, [](const Entry& e) { return e.type != 0; }));
 }
 
 // A file name in the temporary folder, removed at the end of the test.
