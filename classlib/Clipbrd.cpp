@@ -44,6 +44,7 @@ void TClipboard::Open() {
                                 nullptr);
     if (!window_ || !OpenClipboard(window_)) throw EClipboardException("Cannot open clipboard");
     emptied_ = false;
+    assigned_ = false;
   }
   ++openCount_;
 }
@@ -92,8 +93,12 @@ void TClipboard::Assign(TPersistent* source) {
   }
 }
 
+// A second assignment in one opening replaces the first whole: the first
+// one's palette must not stay beside a picture that has none.
 void TClipboard::AssignGraphic(TGraphic* graphic) {
   TOpenClipboard open(this);
+  if (assigned_) EmptyClipboard();
+  assigned_ = true;
   Word format = 0;
   HANDLE data = nullptr;
   HPALETTE palette = nullptr;

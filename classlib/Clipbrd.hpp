@@ -27,6 +27,9 @@ class TClipboard : public TPersistent {
   void SetAsHandle(Word format, HANDLE value);
 
   // A picture or graphic puts itself on the clipboard (with its palette).
+  // Within one opening it joins the data given before it, unless a picture
+  // was assigned before it: the clipboard is then emptied first, so that
+  // nothing of that picture (its palette) stays.
   void Assign(TPersistent* source) override;
 
  protected:
@@ -44,6 +47,8 @@ class TClipboard : public TPersistent {
   HWND window_ = nullptr;
   int openCount_ = 0;
   bool emptied_ = false;
+  // A graphic was assigned since the clipboard was opened.
+  bool assigned_ = false;
 };
 
 class EClipboardException : public Exception {

@@ -475,12 +475,16 @@ std::vector<RGBQUAD> PaletteColors(HPALETTE palette) {
 }  // namespace
 
 // The clipboard keeps owning its bitmap: the image is copied through a blit,
-// which maps the colours to the palette's when there is one.
+// which maps the colours to the palette's when there is one. A palette
+// belongs only to a palette bitmap: programs that also serve palette
+// displays put one beside a full-colour bitmap, and the system offers one
+// beside a device-independent bitmap, whose colours it would take away.
 void TBitmap::LoadFromClipboardFormat(Word format, HANDLE data, HPALETTE palette) {
   BITMAP description{};
   if (format != CF_BITMAP || !data || !GetObjectA(data, sizeof(description), &description))
     throw EInvalidGraphic("Unsupported clipboard format");
   const int width = description.bmWidth, height = std::abs(description.bmHeight);
+  if (description.bmBitsPixel * description.bmPlanes > 8) palette = nullptr;
   std::vector<RGBQUAD> colors = palette ? PaletteColors(palette) : std::vector<RGBQUAD>{};
   const TPixelFormat imageFormat = colors.empty() ? pfDevice : pf8bit;
   void* bits = nullptr;
@@ -498,11 +502,15 @@ void TBitmap::LoadFromClipboardFormat(Word format, HANDLE data, HPALETTE palette
   Changed(this);
 }
 
+// A palette bitmap goes in its own format, its palette beside it, so that
+// it comes back as one; any other as a device bitmap.
 void TBitmap::SaveToClipboardFormat(Word& format, HANDLE& data, HPALETTE& palette) {
   if (Empty()) throw EInvalidGraphicOperation("Cannot put an empty bitmap on the clipboard");
+  const bool paletted = Palette() != nullptr;
   void* bits = nullptr;
-  HBITMAP copy = CopyImage(pfDevice, width_, height_, {}, &bits);
+  HBITMAP copy = paletted ? CopyImage(format_, width_, height_, colors_, &bits)
+                          : CopyImage(pfDevice, width_, height_, {}, &bits);
   format = CF_BITMAP;
   data = copy;
-  palette = Palette() ? CreatePaletteFromTable(colors_) : nullptr;
+  palette = paletted ? CreatePaletteFromTable(colors_) : nullptr;
 }

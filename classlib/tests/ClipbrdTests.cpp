@@ -36,6 +36,22 @@ TEST(ClipboardPictures, AnEightBitBitmapTravelsWithItsPaletteAndTextIsNoPicture)
       for (int x = 0; x < 7; ++x) ASSERT_EQ(read->Canvas()->Pixels(x, y), colors[(x + y) % 3]) << x << "," << y;
   }
 
+  // A second picture in one opening leaves nothing of the first; a palette
+  // beside a full-colour bitmap (as programs serving palette displays put it).
+  TBitmap full;
+  full.SetPixelFormat(pf24bit);
+  full.SetSize(64, 16);
+  for (int i = 0; i < 64 * 16; ++i) full.Canvas()->SetPixels(i % 64, i / 64, TColor(i * 0x4001));
+  struct { WORD version = 0x300, count = 16; PALETTEENTRY entries[16] = {}; } sixteen;
+  Clipboard()->Open();
+  Clipboard()->Assign(&bitmap);
+  Clipboard()->Assign(&full);
+  EXPECT_FALSE(Clipboard()->HasFormat(CF_PALETTE));
+  Clipboard()->SetAsHandle(CF_PALETTE, CreatePalette(reinterpret_cast<LOGPALETTE*>(&sixteen)));
+  Clipboard()->Close();
+  back.Assign(Clipboard());
+  for (int i = 0; i < 64 * 16; ++i) ASSERT_EQ(back.Canvas()->Pixels(i % 64, i / 64), TColor(i * 0x4001)) << i;
+
   // Text put there replaces the picture, and no graphic class reads it.
   HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 6);
   std::memcpy(GlobalLock(text), "plain", 6);
