@@ -217,6 +217,8 @@ bool TApplication::ShowHintWindow() {
     }
   }
   hintWindow_->SetColor(info.HintColor);
+  // The hint reads in the order of the control it belongs to.
+  hintWindow_->SetBiDiMode(control->BiDiMode());
   RECT r = hintWindow_->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
   OffsetRect(&r, info.HintPos.x, info.HintPos.y);
   hintWindow_->ActivateHintData(r, info.HintStr, info.HintData);

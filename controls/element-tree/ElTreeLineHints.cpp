@@ -147,6 +147,7 @@ void TElTreeView::OpenLineHint(TElTreeItem* item, TElHeaderSection* section, TEl
   FHintWnd->SetColor(system ? clInfoBk : t->FLineHintColor);
   FHintWnd->Font()->SetColor(system ? clInfoText : t->FTextColor);
   FHintWnd->SetIsHTML(item->IsHTML());
+  FHintWnd->SetBiDiMode(t->BiDiMode());
 
   // At the text's left edge on the item's row.
   int rowTop = 0;

@@ -254,6 +254,7 @@ void TCustomElScrollBar::UpdateTrackHint(int position) {
   window->Font()->SetColor(clInfoText);
   window->SetIsHTML(isHTML_);
   window->SetColor(clInfoBk);
+  window->SetBiDiMode(BiDiMode());
   const TRect desktop{Screen->DesktopLeft(), Screen->DesktopTop(), Screen->DesktopLeft() + Screen->DesktopWidth(),
                       Screen->DesktopTop() + Screen->DesktopHeight()};
   const TRect size = window->CalcHintRectW(desktop.right, text);

@@ -246,22 +246,26 @@ TEST_F(LabelPaint, AnEmptyCaptionStillMeasuresOneLine) {
   EXPECT_EQ(label->Height(), lineHeight);
 }
 
-// The label reads its parent's reading order; right to left, the full stop
-// of "ab." leads and, unless only the reading changes, the text moves to the
-// right edge: the very pixels of ".ab" drawn left to right there.
+// The label, and the hint window with its hint, read in the parent's order;
+// right to left, the full stop of "ab." leads and, unless only the reading
+// changes, the text moves to the right edge: the very pixels of ".ab" drawn
+// left to right there.
 TEST_F(LabelPaint, ARightToLeftLabelReadsAndAlignsFromTheRight) {
   label->SetAutoSize(false);
   label->SetBounds(0, 0, 90, 20);
+  auto pixels = [](TControl* control) {
+    const int w = control->Width();
+    MemoryDC dc(w, control->Height());
+    control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc.Get()), 0);
+    std::vector<COLORREF> all;
+    for (int i = 0; i < w * control->Height(); ++i) all.push_back(dc.Pixel(i % w, i / w));
+    return all;
+  };
   auto paint = [&](const wchar_t* caption, TBiDiMode mode, TAlignment alignment) {
     label->SetCaption(caption);
     label->SetAlignment(alignment);
     form->SetBiDiMode(mode);
-    auto dc = std::make_unique<MemoryDC>(label->Width(), label->Height());
-    label->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc->Get()), 0);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < label->Height(); ++y)
-      for (int x = 0; x < label->Width(); ++x) pixels.push_back(dc->Pixel(x, y));
-    return pixels;
+    return pixels(label);
   };
   struct Case {
     TBiDiMode mode;
@@ -280,6 +284,21 @@ TEST_F(LabelPaint, ARightToLeftLabelReadsAndAlignsFromTheRight) {
                                                                         << c.alignment;
   }
   EXPECT_FALSE(paint(L"ab.", bdLeftToRight, taLeftJustify) == paint(L".ab", bdLeftToRight, taLeftJustify));
+  // The application's hint window reads in the label's order too.
+  TApplication::HintWindowClass = ClassOf<TElHintWindow>();
+  label->SetShowHint(true);
+  form->SetBounds(300, 300, 200, 100);
+  form->Show();
+  auto hint = [&](const wchar_t* text, TBiDiMode mode) {
+    label->SetHint(text);
+    form->SetBiDiMode(mode);
+    Application->ActivateHint(label->ClientToScreen(POINT{5, 5}));
+    return pixels(Application->HintWindowForTest());
+  };
+  EXPECT_TRUE(hint(L"ab.", bdRightToLeftReadingOnly) == hint(L".ab", bdLeftToRight));
+  EXPECT_FALSE(hint(L"ab.", bdLeftToRight) == hint(L".ab", bdLeftToRight));
+  Application->CancelHint();
+  TApplication::HintWindowClass = ClassOf<THintWindow>();
   // A mode of its own stays when the parent's changes.
   label->SetBiDiMode(bdRightToLeft);
   form->SetBiDiMode(bdLeftToRight);
