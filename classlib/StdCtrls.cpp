@@ -148,9 +148,13 @@ void TCustomLabel::AdjustBounds() {
     DoDrawText(r, TextFlags() | DT_CALCRECT);
   }
   int x = left_;
-  // A right-aligned label keeps its right edge, a centred one its centre.
-  if (alignment_ == taRightJustify) x += width_ - r.right;
-  else if (alignment_ == taCenter) x += (width_ - r.right) / 2;
+  // A label keeps the edge its text is drawn against: a right-aligned one
+  // its right edge, a centred one its centre. Right to left, left and right
+  // alignment change places, as in the drawing.
+  TAlignment drawn = alignment_;
+  if (UseRightToLeftAlignment() && drawn != taCenter) drawn = drawn == taLeftJustify ? taRightJustify : taLeftJustify;
+  if (drawn == taRightJustify) x += width_ - r.right;
+  else if (drawn == taCenter) x += (width_ - r.right) / 2;
   SetBounds(x, top_, r.right, r.bottom);
 }
 

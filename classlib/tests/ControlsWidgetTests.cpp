@@ -58,11 +58,16 @@ TEST_F(WidgetTest, LabelSizesItselfToItsTextAndKeepsItsAlignmentEdge) {
   EXPECT_LT(label->Height(), 50);
   label->SetCaption("Some text, longer");
   EXPECT_GT(label->Width(), w);
-  // Right-aligned: the right edge stays where it was.
-  label->SetAlignment(taRightJustify);
-  int right = label->Left() + label->Width();
-  label->SetCaption("x");
-  EXPECT_EQ(label->Left() + label->Width(), right);
+  // Right-aligned, and so right to left when left-aligned: the right edge
+  // stays where it was.
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    label->SetBiDiMode(mode);
+    label->SetAlignment(mode == bdLeftToRight ? taRightJustify : taLeftJustify);
+    label->SetCaption("Some text, longer");
+    int right = label->Left() + label->Width();
+    label->SetCaption("x");
+    EXPECT_EQ(label->Left() + label->Width(), right) << mode;
+  }
   // Off: the bounds stay as set.
   label->SetAutoSize(false);
   label->SetBounds(0, 0, 150, 40);
