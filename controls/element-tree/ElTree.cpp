@@ -402,7 +402,8 @@ void TCustomElTree::DoHTMLImageNeeded(TObject* /*sender*/, const TElFString& src
 
 void TCustomElTree::DoLinkClick(const TElFString& href) { OnLinkClick(this, href); }
 
-void TCustomElTree::DoClick(TObject* /*sender*/) { OnClick(this); }
+// A click on the view is the tree's: its OnClick, else its action.
+void TCustomElTree::DoClick(TObject* /*sender*/) { Click(); }
 
 void TCustomElTree::DoDblClick(TObject* /*sender*/) { OnDblClick(this); }
 

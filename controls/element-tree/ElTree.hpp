@@ -1855,6 +1855,8 @@ class TCustomElTree : public TElXPThemedControl {
   // The UTF-16 hint; the class library's hint carries it packed.
   const TElFString& Hint() const { return FHint; }
   void SetHint(const TElFString& value);
+  // The action's hint also becomes the UTF-16 hint.
+  void ActionChange(TObject* sender, bool checkDefaults) override;
   // Passed on to both bars and the header.
   void SetUseXPThemes(bool value) override;
   // The size-move state and the form hook follow the new parent's form.

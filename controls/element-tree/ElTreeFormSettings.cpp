@@ -139,6 +139,18 @@ void TCustomElTree::SetHint(const TElFString& value) {
   TControl::SetHint(PackWideHint(value));
 }
 
+// The class library sets only the 8-bit hint, which the UTF-16 one would
+// hide. Its other steps may run handlers that free the tree or the action:
+// the hint is taken first, and set only on a tree still there.
+void TCustomElTree::ActionChange(TObject* sender, bool checkDefaults) {
+  auto* action = dynamic_cast<TCustomAction*>(sender);
+  const bool takeHint = action && (!checkDefaults || FHint.empty());
+  const TElFString hint = action ? AnsiToWide(action->Hint()) : TElFString();
+  TComponentWatch self(this);
+  TElXPThemedControl::ActionChange(sender, checkDefaults);
+  if (takeHint && self.Component()) SetHint(hint);
+}
+
 void TCustomElTree::SetUseXPThemes(bool value) {
   TElXPThemedControl::SetUseXPThemes(value);
   if (FHScrollBar) FHScrollBar->SetUseXPThemes(value);

@@ -211,7 +211,10 @@ TEST_F(TreeForm, HeaderFramePicturesSortingAndEventsComeBackFromTheForm) {
          t->Sort(false);
          return static_cast<TTreeHostForm*>(f)->sortBegins == 1;
        }},
-      {"Action", [&](TElTree* t, TForm*) { t->SetAction(action); },
+      {"Action", [&](TElTree* t, TForm*) {
+         action->SetHint(WideToAnsi(L"Дерево папок"));  // linked, the tree takes it as its own
+         t->SetAction(action);
+       },
        [](TElTree* t, TForm* f) { return t->Action() == f->FindComponent("action"); }},
       {"DockOrientation", [](TElTree* t, TForm*) { t->SetDockOrientation(doHorizontal); },
        [](TElTree* t, TForm*) { return t->DockOrientation() == doHorizontal; }},

@@ -185,6 +185,19 @@ TEST_F(TreeMouseWindow, ClicksSelectAndNoReleaseKeepsTheMouse) {
   Post(WM_LBUTTONDOWN, MK_LBUTTON, link);
   Post(WM_LBUTTONUP, 0, link);
   EXPECT_EQ(probe.links, "go");
+  // Without an OnClick of its own a click runs the tree's action, whose
+  // state and hint (its UTF-16 hint too) the tree follows.
+  TProbe ran;
+  auto* action = new TAction(Owner());
+  action->OnExecute = TNotifyEvent(&ran, &TProbe::Click);
+  action->SetHint("\xC4\xE5\xF0\xE5\xE2\xEE");  // in code page 1251
+  tree->SetAction(action);
+  tree->OnClick = nullptr;
+  Click("i5");
+  action->SetEnabled(false);
+  EXPECT_EQ(ran.clicks, 1);
+  EXPECT_EQ(tree->Hint(), L"\x0414\x0435\x0440\x0435\x0432\x043E");
+  EXPECT_FALSE(tree->Enabled());
 }
 
 TEST_F(TreeMouseWindow, ButtonsRightClicksDoubleClicksAndCheckBoxes) {
