@@ -67,7 +67,9 @@ struct TMessageBox {
   DWORD ProcessId = 0;
   std::wstring CommandLine;  // of the process that shows it
 };
-TMessageBox WaitForMessageBox(const AnsiString& caption, DWORD timeoutMs = 60000);
+// The uninstaller waits up to two minutes for the removal program before it
+// reports, and an emulated machine may well take one: the wait is longer.
+TMessageBox WaitForMessageBox(const AnsiString& caption, DWORD timeoutMs = 150000);
 void CloseMessageBox(const TMessageBox& box);
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 // Waits for another process to end; true when it has (or was gone already).
