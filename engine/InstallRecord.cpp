@@ -13,6 +13,8 @@
 #include "SysUtils.hpp"
 #include "WinApi.hpp"
 
+#include <winternl.h>
+
 namespace {
 
 // Names that the library must refuse anyway are never noted: the rollback
@@ -37,6 +39,20 @@ bool IsLink(DWORD attributes) {
 
 bool IsRealFolder(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLink(attributes);
+}
+
+// The attributes of what the handle opened. GetFileInformationByHandle
+// asks for the volume's serial number too, which Wine fetches from its
+// mount manager in another process: most of the time a folder's hold took.
+DWORD AttributesOf(HANDLE handle) {
+  using TQueryFile = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
+  static const auto query = reinterpret_cast<TQueryFile>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+  FILE_BASIC_INFORMATION basic;
+  IO_STATUS_BLOCK status;
+  if (query && NT_SUCCESS(query(handle, &status, &basic, sizeof(basic), FileBasicInformation)))
+    return basic.FileAttributes;
+  return INVALID_FILE_ATTRIBUTES;
 }
 
 // Appended to the name of a file that the install moved aside, with "-N"
@@ -130,10 +146,7 @@ bool THeldFolders::Hold(const AnsiString& folder) {
   // Wine opens what a link names and tells of no link through the handle:
   // the name, which cannot change hands while the folder is held, is asked
   // as well.
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool opened = GetFileInformationByHandle(handle, &info) != 0;
-  const DWORD named = GetFileAttributesA(folder.c_str());
-  if (!opened || !IsRealFolder(info.dwFileAttributes) || !IsRealFolder(named)) {
+  if (!IsRealFolder(AttributesOf(handle)) || !IsRealFolder(GetFileAttributesA(folder.c_str()))) {
     CloseHandle(handle);
     return false;
   }
