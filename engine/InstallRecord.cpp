@@ -9,11 +9,11 @@
 #include "Classes.hpp"
 #include "CodePages.hpp"
 #include "EngineTestSeams.hpp"
+#include "HandleAttributes.hpp"
 #include "InstalledFilesList.hpp"
 #include "SysUtils.hpp"
 #include "WinApi.hpp"
 
-#include <winternl.h>
 
 namespace {
 
@@ -39,20 +39,6 @@ bool IsLink(DWORD attributes) {
 
 bool IsRealFolder(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLink(attributes);
-}
-
-// The attributes of what the handle opened. GetFileInformationByHandle
-// asks for the volume's serial number too, which Wine fetches from its
-// mount manager in another process: most of the time a folder's hold took.
-DWORD AttributesOf(HANDLE handle) {
-  using TQueryFile = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
-  static const auto query = reinterpret_cast<TQueryFile>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
-  FILE_BASIC_INFORMATION basic;
-  IO_STATUS_BLOCK status;
-  if (query && NT_SUCCESS(query(handle, &status, &basic, sizeof(basic), FileBasicInformation)))
-    return basic.FileAttributes;
-  return INVALID_FILE_ATTRIBUTES;
 }
 
 // Appended to the name of a file that the install moved aside, with "-N"

@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <map>
 
+#include "HandleAttributes.hpp"
 #include "InstalledFilesList.hpp"
 #include "WinApi.hpp"
 
@@ -130,11 +131,6 @@ class THandle {
 THandle OpenEntry(const std::wstring& path, DWORD access, DWORD share) {
   return THandle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-}
-
-DWORD AttributesOf(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION info;
-  return GetFileInformationByHandle(handle, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
 }
 
 bool IsLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
