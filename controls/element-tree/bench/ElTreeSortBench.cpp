@@ -1,6 +1,7 @@
 // The sort's benchmark (not a test). Sorts 12,500 to 100,000 top-level
 // items by text, by number and by date, from shuffled, sorted and reversed
-// orders, with the keys made inside the timed part, and prints each time
+// orders and from one that rises then falls (0, 2, 4, ... 5, 3, 1), with
+// the keys made inside the timed part, and prints each time
 // and time / (n log2 n). For reference the system's tree view
 // (SysTreeView32, in the same Wine) sorts the same texts with
 // TVM_SORTCHILDRENCB, its keys made from the texts inside its timed part.
@@ -36,8 +37,8 @@ int rounds = 3;
 enum Kind { kText, kNumber, kDate };
 const char* const kKindNames[] = {"text", "number", "date"};
 const TSortTypes kSortTypes[] = {stText, stNumber, stDate};
-enum Order { kShuffled, kSorted, kReversed };
-const char* const kOrderNames[] = {"shuffled", "sorted", "reversed"};
+enum Order { kShuffled, kSorted, kReversed, kRiseFall };
+const char* const kOrderNames[] = {"shuffled", "sorted", "reversed", "rise-fall"};
 
 // One key per text, as either sort makes it.
 struct Key {
@@ -97,6 +98,13 @@ std::vector<TElFString> Texts(Kind kind, int n, Order order, std::mt19937& rando
                      [kind](const auto& a, const auto& b) { return CompareKeys(kind, a.first, b.first) < 0; });
     if (order == kReversed) std::reverse(keyed.begin(), keyed.end());
     for (size_t i = 0; i < texts.size(); ++i) texts[i] = keyed[i].second;
+    // The even places rising, then the odd ones falling.
+    if (order == kRiseFall) {
+      std::vector<TElFString> organ;
+      for (size_t i = 0; i < keyed.size(); i += 2) organ.push_back(keyed[i].second);
+      for (size_t i = keyed.size() - 1 - keyed.size() % 2; i < keyed.size(); i -= 2) organ.push_back(keyed[i].second);
+      texts.swap(organ);
+    }
   }
   return texts;
 }
@@ -175,7 +183,7 @@ int main(int argc, char** argv) {
   std::printf("%-7s %-9s %7s | %10s %14s | %10s %14s\n", "keys", "order", "n", "ElTree ms", "ns/(n log2 n)",
               "system ms", "ns/(n log2 n)");
   for (Kind kind : {kText, kNumber, kDate}) {
-    for (Order order : {kShuffled, kSorted, kReversed}) {
+    for (Order order : {kShuffled, kSorted, kReversed, kRiseFall}) {
       for (int n : sizes) {
         if (n > largest) break;
         std::vector<double> own, system;
