@@ -1,17 +1,17 @@
 // Sorting: the keys made from the cell texts, the comparison with its
-// tie-breakers, the quicksort of one item's children and the triggers
+// tie-breakers, the merge sort of one item's children and the triggers
 // (explicit sorts, the multi-column list, header clicks).
 //
-// The quicksort works on a copy of the children list and holds every child
-// of it while OnCompareItems runs, so while a sort runs (from the first
-// key to the last write-back) no item is freed: a deletion asked for by a
-// handler waits for the end of the outermost sort, and a move is refused.
-// The sorted order goes back only into a children list that a handler left
-// as it was (one sorted again meanwhile keeps that order). Every partition
-// leaves both parts smaller than the range, and the smaller part is sorted
-// first, so the nesting stays within log2 n even for comparisons that
-// contradict themselves. Children already in order, or nearly, cost about
-// n comparisons (an insertion sort with a bounded number of moves first).
+// The sort works on a copy of the children list and holds every child of it
+// while OnCompareItems runs, so while a sort runs (from the first key to the
+// last write-back) no item is freed: a deletion asked for by a handler waits
+// for the end of the outermost sort, and a move is refused. The sorted order
+// goes back only into a children list that a handler left as it was (one
+// sorted again meanwhile keeps that order). Children in order, or nearly,
+// cost about n comparisons (an insertion sort with a bounded number of moves
+// first); any other order costs at most about n log2 n (a merge sort, nesting
+// log2 n deep). Whatever a comparison answers, even one that contradicts
+// itself, every read stays within the list and each child comes out once.
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -208,37 +208,30 @@ struct TSortPass {
   int direction;
 };
 
+// A top-down merge sort of v[0, n) through a buffer of n / 2: at most
+// n log2 n comparisons on any input. A merge writes each item once, reading
+// only inside its two runs, whatever the comparison answers. Long runs
+// already in order (the left one's last before the right one's first) stay
+// as they are for one comparison.
 template <class Compare>
-void QuickSortRange(std::vector<TElTreeItem*>& v, int lo, int hi, Compare& compare) {
-  while (lo < hi) {
-    TElTreeItem* pivot = v[static_cast<size_t>(lo + (hi - lo) / 2)];
-    int i = lo, j = hi;
-    // The pivot stops both scans on the first round, so both parts come out
-    // smaller than the range; the bounds hold whatever the comparison says.
-    while (i <= j) {
-      while (i <= hi && v[static_cast<size_t>(i)] != pivot && compare(v[static_cast<size_t>(i)], pivot) < 0) ++i;
-      while (j >= lo && v[static_cast<size_t>(j)] != pivot && compare(v[static_cast<size_t>(j)], pivot) >= 0) --j;
-      if (i <= j) {
-        if (i != j) std::swap(v[static_cast<size_t>(i)], v[static_cast<size_t>(j)]);
-        ++i;
-        --j;
-      }
-    }
-    if (j - lo < hi - i) {
-      QuickSortRange(v, lo, j, compare);
-      lo = i;
-    } else {
-      QuickSortRange(v, i, hi, compare);
-      hi = j;
-    }
-  }
+void MergeSortRange(TElTreeItem** v, size_t n, TElTreeItem** buffer, Compare& compare) {
+  if (n < 2) return;
+  const size_t half = n / 2;
+  MergeSortRange(v, half, buffer, compare);
+  MergeSortRange(v + half, n - half, buffer, compare);
+  if (n >= 16 && compare(v[half - 1], v[half]) <= 0) return;
+  std::copy(v, v + half, buffer);
+  // Each step writes below the right run's next unread item.
+  size_t left = 0, right = half, out = 0;
+  while (left < half && right < n) v[out++] = compare(v[right], buffer[left]) < 0 ? v[right++] : buffer[left++];
+  std::copy(buffer + left, buffer + half, v + out);
 }
 
 // An insertion sort while it stays cheap: children in order, or in order
 // but for a few neighbours (equal keys, which break ties by address), cost
 // about n comparisons. It gives up, the items still each there once, when
 // it would move them more than `budget` places in all. Different items
-// never compare equal, so what it finishes is the quicksort's very order.
+// never compare equal, so what it finishes is the merge sort's very order.
 template <class Compare>
 bool SortNearlyOrdered(std::vector<TElTreeItem*>& v, size_t budget, Compare& compare) {
   for (size_t i = 1; i < v.size(); ++i) {
@@ -383,7 +376,10 @@ void TCustomElTree::SortItemChildren(TElTreeItem* item, bool recursive) {
       keyed.push_back(child);
     }
     const std::vector<TElTreeItem*> given = order;
-    if (!SortNearlyOrdered(order, order.size() / 4, compare)) QuickSortRange(order, 0, n - 1, compare);
+    if (!SortNearlyOrdered(order, order.size() / 4, compare)) {
+      std::vector<TElTreeItem*> buffer(order.size() / 2);
+      MergeSortRange(order.data(), order.size(), buffer.data(), compare);
+    }
     if (order == given) continue;
     children = parent->FChildren;
     bool unchanged = children && children->Count() == n;

@@ -2,6 +2,8 @@
 // section's direction, tie-breaking sections, header clicks, shared keys,
 // comparisons that contradict themselves or raise, and the flat list.
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -22,6 +24,11 @@ class TSortTree : public TTestTree {
     s->SetFieldType(type);
     return s;
   }
+  int CompareItems(TElTreeItem* a, TElTreeItem* b, TSortTypes type, int direction) override {
+    ++comparisons;
+    return TTestTree::CompareItems(a, b, type, direction);
+  }
+  int comparisons = 0;
 };
 
 bool ctrlHeld = false;
@@ -402,14 +409,26 @@ TEST_F(TreeSortTest, ChildrenInOrderOrNearlyCostAboutOnePassAndAnyOtherOrderIsSt
   const auto now = Children();
   for (size_t i = 1; i < now.size(); ++i)
     ASSERT_GT(std::stoi(WideToAnsi(now[i - 1]->Text())), std::stoi(WideToAnsi(now[i]->Text())));
-  // Shuffled: the quicksort after the insertion sort gave up.
-  std::vector<TElTreeItem*> shuffled = Children();
-  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
-  for (TElTreeItem* item : shuffled) item->MoveToPosition(items->Root(), 0);
-  tree->SetSortDir(sdAscend);
-  tree->Sort(false);
-  expectAscending();
   ExpectNoKeysLeft();
+}
+
+// Shuffled, or rising then falling (0, 2, 4, ... 5, 3, 1: the bane of a
+// middle pivot), children cost at most about n log2 n comparisons.
+TEST_F(TreeSortTest, AnyOrderCostsAboutNLog2NComparisons) {
+  constexpr int n = 20000;
+  std::vector<int> riseFall(n), shuffled(n);
+  for (int i = 0; i < n; ++i) riseFall[i] = i < n / 2 ? 2 * i : 2 * (n - 1 - i) + 1;
+  std::iota(shuffled.begin(), shuffled.end(), 0);
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+  tree->SetSortType(stNumber);
+  for (const std::vector<int>* ranks : {&riseFall, &shuffled}) {
+    items->Clear();
+    for (int rank : *ranks) items->AddLastChild(nullptr, AnsiToWide(std::to_string(rank)));
+    tree->comparisons = 0;
+    tree->Sort(false);
+    EXPECT_LT(tree->comparisons, 1.2 * n * std::log2(n));
+    for (int i = 0; i < n; ++i) ASSERT_EQ(items->Item(i)->Text(), AnsiToWide(std::to_string(i)));
+  }
 }
 
 TEST_F(TreeSortTest, AComparisonThatRaisesLeavesNothingBehind) {
