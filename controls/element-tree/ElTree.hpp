@@ -729,7 +729,12 @@ class TElTreeItem : public TPersistent {
   std::int32_t FTag = 0;
   TObject* FObjectData = nullptr;
   TComPtr<IUnknown> FDataInterface;
-  void* FSortValue = nullptr;
+  // The key's value: numbers in place, a text behind the pointer.
+  union {
+    void* FSortValue = nullptr;
+    double FSortReal;
+    Int64 FSortCurrency;
+  };
   std::int32_t FSortValueKind = skNone;
   std::int32_t FSortRefCount = 0;
   TElTreeItemStaticData* FStaticData = nullptr;
@@ -1779,7 +1784,12 @@ class TCustomElTree : public TElXPThemedControl {
   // ---- sorting (ElTreeSort.cpp)
   // The sort of one item's children, and the text keys of a sort.
   void SortItemChildren(TElTreeItem* item, bool recursive);
+  // Whether the sort would leave the children as they are, told from their
+  // stored texts without keys (false when unsure).
+  bool ChildrenInOrderByTexts(TElTreeItem* parent, int section, TSortTypes sortType, int direction);
   void MakeTextSortKey(TElTreeItem* item, int section, TSortTypes sortType);
+  // The compared cell text: the stored main text in place, else a copy.
+  const TElFString& SortCellText(TElTreeItem* item, int section, TElFString& copy);
   // The sections that break ties, in the order they were added (nil until
   // the first one).
   TElList* SortSections() const { return FSortSections.get(); }

@@ -7,11 +7,13 @@
 // last write-back) no item is freed: a deletion asked for by a handler waits
 // for the end of the outermost sort, and a move is refused. The sorted order
 // goes back only into a children list that a handler left as it was (one
-// sorted again meanwhile keeps that order). Children in order, or nearly,
-// cost about n comparisons (an insertion sort with a bounded number of moves
-// first); any other order costs at most about n log2 n (a merge sort, nesting
-// log2 n deep). Whatever a comparison answers, even one that contradicts
-// itself, every read stays within the list and each child comes out once.
+// sorted again meanwhile keeps that order). Children already in order by
+// their stored texts are left without a key made; children in order but for
+// a few neighbours cost about n comparisons (an insertion sort with a
+// bounded number of moves first); any other order costs at most about
+// n log2 n (a merge sort, nesting log2 n deep). Whatever a comparison
+// answers, even one that contradicts itself, every read stays within the
+// list and each child comes out once.
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -50,25 +52,36 @@ struct TSortValue {
   TElFString text;
 };
 
-TSortValue ReadSortValue(TElFString cell, TSortTypes sortType, bool useCase) {
+// The 8-bit text of a cell. Every ANSI code page keeps ASCII as it is, so
+// the usual dates and numbers skip the code page's conversion.
+AnsiString AnsiOfCell(const TElFString& cell) {
+  AnsiString ansi(cell.size(), '\0');
+  for (size_t i = 0; i < cell.size(); ++i) {
+    if (cell[i] >= 0x80) return WideToAnsi(cell);
+    ansi[i] = static_cast<char>(cell[i]);
+  }
+  return ansi;
+}
+
+TSortValue ReadSortValue(const TElFString& cell, TSortTypes sortType, bool useCase) {
   TSortValue v;
   switch (sortType) {
     case stText:
-      v.text = useCase ? std::move(cell) : WideUpperCase(std::move(cell));
+      v.text = useCase ? cell : WideUpperCase(cell);
       v.valid = true;
       break;
     case stNumber: {
       int code = 0, value = 0;
-      Val(WideToAnsi(cell), value, code);
+      Val(AnsiOfCell(cell), value, code);
       v.integer = value;
       v.valid = code == 0;
       break;
     }
-    case stFloating: v.valid = TryStrToFloat(WideToAnsi(cell), v.real); break;
+    case stFloating: v.valid = TryStrToFloat(AnsiOfCell(cell), v.real); break;
     case stDateTime: case stDate: case stTime: {
       // A date, a date and time, or a time alone; the comparison takes the
       // part the sort type needs.
-      const AnsiString text = WideToAnsi(cell);
+      const AnsiString text = AnsiOfCell(cell);
       v.valid = TryStrToDateTime(text, v.real) || TryStrToTime(text, v.real);
       break;
     }
@@ -77,7 +90,7 @@ TSortValue ReadSortValue(TElFString cell, TSortTypes sortType, bool useCase) {
       v.valid = true;
       break;
     case stCurrency:
-      v.currency = ParseCurrencyText(WideToAnsi(cell));
+      v.currency = ParseCurrencyText(AnsiOfCell(cell));
       v.valid = true;
       break;
     case stCustom: break;
@@ -117,34 +130,50 @@ int CompareValues(const TSortValue& a, const TSortValue& b, TSortTypes sortType)
 
 int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
+// Whether a sort in that direction (a section's mode, else the tree's)
+// reverses the comparisons.
+bool Reversed(int direction, TSortDirs sortDir) {
+  return direction == hsmDescend || (direction == hsmNone && sortDir == sdDescend);
+}
+
 }  // namespace
 
 bool (*TCustomElTree::CtrlKeyDown)() = &CtrlKeyDownNow;
 
 // ---------------------------------------------------------------- keys
 
+const TElFString& TCustomElTree::SortCellText(TElTreeItem* item, int section, TElFString& copy) {
+  if (item->FStaticData && (section == -1 || section == MainTreeColumn())) return item->FStaticData->Text;
+  copy = FItems->CellText(item, section);
+  return copy;
+}
+
 void TCustomElTree::MakeTextSortKey(TElTreeItem* item, int section, TSortTypes sortType) {
-  TElFString cell = FItems->CellText(item, section);
+  TElFString copy;
+  const TElFString& cell = SortCellText(item, section, copy);
   if (sortType == stCustom) {
-    item->SetSortKeyText(TElFString(), WideToAnsi(cell), false);
+    item->SetSortKeyText(TElFString(), AnsiOfCell(cell), false);
     return;
   }
-  TSortValue v = ReadSortValue(std::move(cell), sortType, FSortUseCase);
+  if (sortType == stText) {
+    item->SetSortKeyText(FSortUseCase ? cell : WideUpperCase(cell), AnsiString(), true);
+    return;
+  }
+  const TSortValue v = ReadSortValue(cell, sortType, FSortUseCase);
   if (!v.valid) return;
   switch (sortType) {
-    case stText: item->SetSortKeyText(std::move(v.text), AnsiString(), true); break;
     case stNumber: item->SetSortKeyInteger(v.integer); break;
     case stBoolean: item->SetSortKeyInteger(v.integer, skBoolean); break;
     case stCurrency: item->SetSortKeyCurrency(v.currency); break;
     case stFloating: case stDateTime: case stDate: case stTime: item->SetSortKeyDouble(v.real); break;
-    case stCustom: break;
+    case stText: case stCustom: break;
   }
 }
 
 // ---------------------------------------------------------------- comparison
 
 int TCustomElTree::CompareItems(TElTreeItem* item1, TElTreeItem* item2, TSortTypes sortType, int direction) {
-  const bool reversed = direction == hsmDescend || (direction == hsmNone && FSortDir == sdDescend);
+  const bool reversed = Reversed(direction, FSortDir);
   int result = 0;
   if (sortType == stCustom) {
     DoCompareItems(item1, item2, result);
@@ -196,6 +225,40 @@ int TCustomElTree::CompareItems(TElTreeItem* item1, TElTreeItem* item2, TSortTyp
     if (reversed) result = -result;
   }
   return result;
+}
+
+// Whether the children are in order by their stored cell texts, read in
+// place without keys, ties (none while no section is listed) by address:
+// then the sort would leave them as they are. Virtual texts and the
+// handler's order go to the sort, as does the first pair out of order.
+bool TCustomElTree::ChildrenInOrderByTexts(TElTreeItem* parent, int section, TSortTypes sortType, int direction) {
+  TElList* children = parent->FChildren;
+  if (!children || sortType == stCustom || FVirtualityLevel != vlNone || parent->Sorting()) return false;
+  const bool reversed = Reversed(direction, FSortDir);
+  const bool mainText = section == -1 || section == MainTreeColumn();
+  const bool inPlace = mainText && sortType == stText && FSortUseCase;
+  const bool tiesByAddress = !FSortSections || FSortSections->Count() == 0;
+  const TElFString* texts[2] = {};
+  TSortValue values[2];
+  TElFString copy;
+  TElTreeItem* previous = nullptr;
+  for (int i = 0; i < children->Count(); ++i) {
+    auto* child = static_cast<TElTreeItem*>(children->FastGet(i));
+    if (!child->FStaticData || (!mainText && !child->ColumnText())) return false;
+    const int at = i % 2;
+    const TElFString& text = SortCellText(child, section, copy);
+    if (inPlace)
+      texts[at] = &text;
+    else
+      values[at] = ReadSortValue(text, sortType, FSortUseCase);
+    if (i > 0) {
+      int order = inPlace ? CompareTexts(*texts[1 - at], *texts[at]) : CompareValues(values[1 - at], values[at], sortType);
+      if (order == 0 && tiesByAddress) order = std::less<TElTreeItem*>()(child, previous) ? 1 : -1;
+      if (order == 0 || (order < 0) == reversed) return false;
+    }
+    previous = child;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- the sort
@@ -354,7 +417,7 @@ void TCustomElTree::SortItemChildren(TElTreeItem* item, bool recursive) {
   for (TElTreeItem* parent : parents) {
     TElList* children = parent->FChildren;
     const int n = children ? children->Count() : 0;
-    if (n < 2) continue;
+    if (n < 2 || ChildrenInOrderByTexts(parent, pass.section, pass.sortType, pass.direction)) continue;
     std::vector<TElTreeItem*> order(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = static_cast<TElTreeItem*>(children->FastGet(i));
     struct KeyGuard {

@@ -23,12 +23,7 @@ int VirtualKeyKind(TSortTypes sortType) {
 }  // namespace
 
 void TElTreeItem::FreeSortValue() {
-  switch (FSortValueKind) {
-    case skDouble: delete static_cast<double*>(FSortValue); break;
-    case skText: delete static_cast<TElSortKeyText*>(FSortValue); break;
-    case skCurrency: delete static_cast<Int64*>(FSortValue); break;
-    default: break;
-  }
+  if (FSortValueKind == skText) delete static_cast<TElSortKeyText*>(FSortValue);
   FSortValue = nullptr;
   FSortValueKind = skNone;
 }
@@ -42,7 +37,7 @@ void TElTreeItem::SetSortKeyInteger(std::int32_t value, std::int32_t kind) {
 
 void TElTreeItem::SetSortKeyDouble(double value) {
   FreeSortValue();
-  FSortValue = new double(value);
+  FSortReal = value;
   FSortValueKind = skDouble;
   FSortRefCount = 1;
 }
@@ -62,7 +57,7 @@ void TElTreeItem::SetSortKeyText(TElFString wide, AnsiString ansi, bool isWide) 
 
 void TElTreeItem::SetSortKeyCurrency(Int64 tenThousandths) {
   FreeSortValue();
-  FSortValue = new Int64(tenThousandths);
+  FSortCurrency = tenThousandths;
   FSortValueKind = skCurrency;
   FSortRefCount = 1;
 }
@@ -73,7 +68,7 @@ std::int32_t TElTreeItem::SortKeyInteger() const {
 }
 
 double TElTreeItem::SortKeyDouble() const {
-  return FSortValueKind == skDouble ? *static_cast<const double*>(FSortValue) : 0.0;
+  return FSortValueKind == skDouble ? FSortReal : 0.0;
 }
 
 bool TElTreeItem::SortKeyIsWide() const {
@@ -91,7 +86,7 @@ const AnsiString& TElTreeItem::SortKeyAnsiText() const {
 }
 
 Int64 TElTreeItem::SortKeyCurrency() const {
-  return FSortValueKind == skCurrency ? *static_cast<const Int64*>(FSortValue) : 0;
+  return FSortValueKind == skCurrency ? FSortCurrency : 0;
 }
 
 void TElTreeItem::AcquireSortKey(int section, TSortTypes sortType) {

@@ -413,7 +413,8 @@ TEST_F(TreeSortTest, ChildrenInOrderOrNearlyCostAboutOnePassAndAnyOtherOrderIsSt
 }
 
 // Shuffled, or rising then falling (0, 2, 4, ... 5, 3, 1: the bane of a
-// middle pivot), children cost at most about n log2 n comparisons.
+// middle pivot), children cost at most about n log2 n comparisons; in order,
+// none.
 TEST_F(TreeSortTest, AnyOrderCostsAboutNLog2NComparisons) {
   constexpr int n = 20000;
   std::vector<int> riseFall(n), shuffled(n);
@@ -428,6 +429,10 @@ TEST_F(TreeSortTest, AnyOrderCostsAboutNLog2NComparisons) {
     tree->Sort(false);
     EXPECT_LT(tree->comparisons, 1.2 * n * std::log2(n));
     for (int i = 0; i < n; ++i) ASSERT_EQ(items->Item(i)->Text(), AnsiToWide(std::to_string(i)));
+    // In order now: the texts tell so without a key or a comparison.
+    tree->comparisons = 0;
+    tree->Sort(false);
+    EXPECT_EQ(tree->comparisons, 0);
   }
 }
 
