@@ -1292,8 +1292,12 @@ class TElTreeView : public TCustomControl {
   UINT TextFlagsOf(TElTreeItem* item, const TElCellStyle* style) const;
   // How far down text lies in the room its row leaves, by those flags.
   static int VerticalTextOffset(UINT flags, int room);
-  // The style whose look the main text takes, if any (outside virtual mode).
-  const TElCellStyle* MainTextStyle(TElTreeItem* item) const;
+  // The style the main cell is painted with: the item's main style, or in
+  // virtual mode the one the virtual-style event fills (its handler may
+  // delete the item).
+  TElCellStyle* MainCellStyle(TElTreeItem* item);
+  // The one of them whose look the main text takes, if any.
+  const TElCellStyle* MainTextStyle(TElTreeItem* item);
   void DrawGridLines(TCanvas* canvas, int rowsBottom);
   void DrawDropMark(TCanvas* canvas, TElTreeItem* item, const TRect& rowRect);
   // The row's top and bottom from the rows above it (the rows' own heights).

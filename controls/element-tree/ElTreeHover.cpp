@@ -47,15 +47,18 @@ TElCellControl* TElTreeView::CellControlAt(int x, int y, TPoint& cellPoint) {
 
 bool TElTreeView::LinkAt(int x, int y, TElFString& href) {
   href.clear();
-  TElTreeItem* item = GetItemAtY(y);
-  TElHTMLData* html = item && item->IsHTML() ? item->HTMLData() : nullptr;
+  TItemWatch watch(this, GetItemAtY(y));
+  TElTreeItem* item = watch.Item();
+  if (!item || !item->IsHTML() || !item->HTMLData()) return false;
+  const TElCellStyle* style = MainTextStyle(item);
+  TElHTMLData* html = watch.Item() ? item->HTMLData() : nullptr;
   if (!html) return false;
   TCustomElTree* t = FOwner;
   const int top = RowTop(item), height = item->GetHeight();
   // Where the paint put the main text: inside its recorded span, as high
   // as its style or its row's height says.
   TRect area{item->TextLeft() + 1 - t->FLeftPosition, top, item->TextRight() - 1 - t->FLeftPosition, top + height};
-  area.top += VerticalTextOffset(TextFlagsOf(item, MainTextStyle(item)), height - html->TextHeight);
+  area.top += VerticalTextOffset(TextFlagsOf(item, style), height - html->TextHeight);
   if (x < area.left || x >= area.right) return false;
   FRender->SetData(html);
   const bool over = FRender->IsCursorOverLink(TPoint{0, 0}, TPoint{x - area.left, y - area.top}, href, area);

@@ -510,9 +510,15 @@ int TElTreeView::VerticalTextOffset(UINT flags, int room) {
   return (flags & DT_VCENTER) ? room / 2 : 0;
 }
 
-const TElCellStyle* TElTreeView::MainTextStyle(TElTreeItem* item) const {
-  if (!item->UseStyles() || FOwner->FVirtualityLevel != vlNone) return nullptr;
-  const TElCellStyle* style = item->MainStyle();
+TElCellStyle* TElTreeView::MainCellStyle(TElTreeItem* item) {
+  if (!item->UseStyles()) return nullptr;
+  if (FOwner->FVirtualityLevel == vlNone || !FScratchStyle) return item->MainStyle();
+  FOwner->DoVirtualStyleNeeded(item, -1, FScratchStyle);
+  return FScratchStyle;
+}
+
+const TElCellStyle* TElTreeView::MainTextStyle(TElTreeItem* item) {
+  const TElCellStyle* style = MainCellStyle(item);
   return style && !style->UseTreeLook() ? style : nullptr;
 }
 
@@ -652,11 +658,7 @@ void TElTreeView::DrawMainCell(TCanvas* canvas, TElTreeItem* item, TRect cell, T
   } mirrorScope{FMirror};
   FMirror = t->FRightAlignedTree;
   FMirrorSum = cell.left + cell.right;
-  TElCellStyle* style = item->UseStyles() ? item->MainStyle() : nullptr;
-  if (t->FVirtualityLevel != vlNone && FScratchStyle && item->UseStyles()) {
-    t->DoVirtualStyleNeeded(item, -1, FScratchStyle);
-    style = FScratchStyle;
-  }
+  TElCellStyle* style = MainCellStyle(item);
   TCellLook look;
   DecideCellLook(item, style, true, look);
   if (look.fill) FillColour(dc, cell, look.back);

@@ -94,6 +94,16 @@ class TreePaintTest : public ::testing::Test {
   int Painted(int top, int bottom) { return kWidth * (bottom - top) - Count(kBack, top, bottom); }
 
   static constexpr int kWidth = 200, kHeight = 120;
+  static constexpr const wchar_t* kLink = L"<html><a href=\"go\">LINKLINK</a>";
+
+ public:
+  void LinkText(TObject*, TElTreeItem*, int, TElFString& text) { text = kLink; }
+  void BottomStyle(TObject*, TElTreeItem*, int, TElCellStyle* style) {
+    style->SetUseTreeLook(false);
+    style->SetTextFlags(DT_SINGLELINE | DT_BOTTOM);
+  }
+
+ protected:
   TPaintTree* tree = nullptr;
   TBitmap bitmap;
 };
@@ -348,6 +358,24 @@ TEST_F(TreePaintTest, CellStylesPlaceTheirTextAndPaintTheirTextBackground) {
   EXPECT_GT(Count(0x0000C0, 0, 40, 115, 185), 100);
   const auto text = textRows(115, 185, {0x0000C0, 0x00A000});
   EXPECT_TRUE(text.first > 8 && text.second < 31) << "the text still shows on it";
+}
+
+// In virtual mode a link is hit where the style the event gives paints it.
+TEST_F(TreePaintTest, AVirtualLinkIsHitWhereItsEventsStylePaintsIt) {
+  tree->SetAutoLineHeight(false);
+  tree->SetLineHeight(40);
+  TElTreeItem* item = Add(nullptr, L"");
+  item->SetIsHTML(true);
+  item->SetUseStyles(true);
+  item->SetText(kLink);
+  tree->OnVirtualTextNeeded = TVirtualTextNeededEvent(this, &TreePaintTest::LinkText);
+  tree->OnVirtualStyleNeeded = TVirtualStyleNeededEvent(this, &TreePaintTest::BottomStyle);
+  tree->SetVirtualityLevel(vlTextAndStyles);
+  ShowRows({item});
+  Paint();
+  TElFString href;
+  EXPECT_TRUE(tree->View()->LinkAt(item->TextLeft() + 6, 36, href));
+  EXPECT_FALSE(tree->View()->LinkAt(item->TextLeft() + 6, 20, href));
 }
 
 // Hostile settings are clamped: no row height that makes a page of every
