@@ -199,9 +199,17 @@ void TElTreeView::DragOverItem(TDragObject* /*source*/, int x, int y, bool& acce
   FDropAcc = accept;
   TElTreeItem* item = GetItemAtY(y);
   if (item && !item->Enabled() && !FOwner->FIgnoreEnabled) item = nullptr;
+  // The target's row in tree coordinates, for the tree's operation.
+  auto tellTree = [this, item, x, y] {
+    TRect r{0, 0, 0, 0};
+    if (item) FOwner->GetItemRect(FVisibleRows->IndexOf(item), r);
+    FOwner->DoDragTargetChange(item, r, x, y + Top());
+  };
   if (item == FDropTrg && !FOwner->OnDragTargetChange) {
-    // The mark's colour says whether the drop is accepted.
+    // The mark's colour says whether the drop is accepted. An override of
+    // the operation hears of the move as a handler would.
     if (acceptChanged) InvalidateItem(item, -1);
+    tellTree();
     return;
   }
   HideDragImage();
@@ -212,9 +220,7 @@ void TElTreeView::DragOverItem(TDragObject* /*source*/, int x, int y, bool& acce
   TElTreeItem* old = FDropTrg;
   InvalidateItem(old, -1);
   FDropTrg = item;
-  TRect r{0, 0, 0, 0};
-  if (item) FOwner->GetItemRect(FVisibleRows->IndexOf(item), r);
-  FOwner->DoDragTargetChange(item, r, x, y + Top());
+  tellTree();
   // The handler may have deleted the item: the view forgot it then.
   item = FDropTrg;
   if (item && item != old && FOwner->FExpandOnDragOver) {

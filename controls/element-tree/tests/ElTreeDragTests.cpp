@@ -254,6 +254,8 @@ TEST_F(TreeDrag, NearAnEdgeTheViewScrollsAfterASecondThenEveryIntervalUpToTheEnd
   ASSERT_EQ(tree->targets.size(), 1u) << "the target's change goes through the tree's operation";
   EXPECT_EQ(tree->targets[0].first, first);
   EXPECT_EQ(tree->targets[0].second, view->Top() + Row(1).y - Item(0)->Height() / 2) << "the row in tree coordinates";
+  view->DragOverItem(nullptr, 24, Row(1).y, accept);
+  EXPECT_EQ(tree->targets.size(), 2u) << "an override hears of moves within one target, with or without a handler";
   tree->SetDragExpandDelay(500);
   TElTreeItem* later = view->GetItemAtY(Row(4).y);
   view->DragOverItem(nullptr, 20, Row(4).y, accept);
