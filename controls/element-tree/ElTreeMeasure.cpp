@@ -3,6 +3,8 @@
 // on them. Texts are measured through TElTreeTextMeasurer, so that the
 // arithmetic can be checked against a measurer with known answers.
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 #include "ElTree.hpp"
 #include "ElVCLUtils.hpp"
@@ -10,17 +12,25 @@
 
 namespace {
 
-// Measures with the system's text measurement in a memory device context.
+// Measures with the system's text measurement in a memory device context
+// like the screen's, made once: a scan of every shown row measures each.
 class TSystemTextMeasurer final : public TElTreeTextMeasurer {
  public:
   TPoint TextExtent(const TElFString& text, TFont* font, UINT flags) override {
-    ScopedWindowDC dc(nullptr);
-    HGDIOBJ old = SelectObject(dc.Get(), font->Handle());
+    if (!dc_) dc_.reset(CreateCompatibleDC(nullptr));
+    if (!dc_) throw EOutOfResources("Out of system resources");
+    HGDIOBJ old = SelectObject(dc_.get(), font->Handle());
     TRect r{0, 0, 0, 0};
-    DrawWideText(dc.Get(), text.c_str(), static_cast<int>(text.size()), flags | DT_CALCRECT, r);
-    SelectObject(dc.Get(), old);
+    DrawWideText(dc_.get(), text.c_str(), static_cast<int>(text.size()), flags | DT_CALCRECT, r);
+    SelectObject(dc_.get(), old);
     return TPoint{r.right - r.left, r.bottom - r.top};
   }
+
+ private:
+  struct DeleteDc {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+  };
+  std::unique_ptr<std::remove_pointer_t<HDC>, DeleteDc> dc_;
 };
 
 TSystemTextMeasurer g_systemMeasurer;
