@@ -36,6 +36,9 @@ void TElTreeView::FlagRowList() {
   FTopItem = nullptr;
   FRowsChanged = true;
   FRecountPending = true;
+  // The widest shown row, which the horizontal bar follows, may have come
+  // or gone (an expanded or collapsed folder).
+  FLongestWidth = -1;
   FOwner->FlagUpdate();
 }
 

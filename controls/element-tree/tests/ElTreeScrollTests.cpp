@@ -143,6 +143,18 @@ TEST_F(TreeWindow, HorizontalBarNeedsTwoPixelsMoreThanTheView) {
   }
 }
 
+// The horizontal bar comes and goes with the wide rows shown.
+TEST_F(TreeWindow, TheHorizontalBarComesAndGoesWithTheWideRowsShown) {
+  TElTreeItem* top = tree->Items()->AddLastChild(nullptr, L"top");
+  top->Expand(false);
+  tree->Items()->AddLastChild(top, TElFString(200, L'w'));
+  EXPECT_TRUE(tree->HorzBarShown());
+  for (bool expanded : {false, true}) {
+    top->SetExpanded(expanded);
+    EXPECT_EQ(tree->HorzBarShown(), expanded) << expanded;
+  }
+}
+
 TEST_F(TreeWindow, ForcedVerticalBarShowsOnAnEmptyTree) {
   tree->Settle();
   ASSERT_FALSE(tree->VScrollBar()->Visible());
