@@ -94,16 +94,6 @@ class TreePaintTest : public ::testing::Test {
   int Painted(int top, int bottom) { return kWidth * (bottom - top) - Count(kBack, top, bottom); }
 
   static constexpr int kWidth = 200, kHeight = 120;
-  static constexpr const wchar_t* kLink = L"<html><a href=\"go\">LINKLINK</a>";
-
- public:
-  void LinkText(TObject*, TElTreeItem*, int, TElFString& text) { text = kLink; }
-  void BottomStyle(TObject*, TElTreeItem*, int, TElCellStyle* style) {
-    style->SetUseTreeLook(false);
-    style->SetTextFlags(DT_SINGLELINE | DT_BOTTOM);
-  }
-
- protected:
   TPaintTree* tree = nullptr;
   TBitmap bitmap;
 };
@@ -362,14 +352,20 @@ TEST_F(TreePaintTest, CellStylesPlaceTheirTextAndPaintTheirTextBackground) {
 
 // In virtual mode a link is hit where the style the event gives paints it.
 TEST_F(TreePaintTest, AVirtualLinkIsHitWhereItsEventsStylePaintsIt) {
+  // Kept past the test: the tree freed after it may still ask.
+  static struct TEvents : TObject {
+    TElFString link = L"<html><a href=\"go\">LINKLINK</a>";
+    void Text(TObject*, TElTreeItem*, int, TElFString& text) { text = link; }
+    void Style(TObject*, TElTreeItem*, int, TElCellStyle* s) { s->SetUseTreeLook(false); s->SetTextFlags(DT_BOTTOM); }
+  } events;
   tree->SetAutoLineHeight(false);
   tree->SetLineHeight(40);
   TElTreeItem* item = Add(nullptr, L"");
   item->SetIsHTML(true);
   item->SetUseStyles(true);
-  item->SetText(kLink);
-  tree->OnVirtualTextNeeded = TVirtualTextNeededEvent(this, &TreePaintTest::LinkText);
-  tree->OnVirtualStyleNeeded = TVirtualStyleNeededEvent(this, &TreePaintTest::BottomStyle);
+  item->SetText(events.link);
+  tree->OnVirtualTextNeeded = TVirtualTextNeededEvent(&events, &TEvents::Text);
+  tree->OnVirtualStyleNeeded = TVirtualStyleNeededEvent(&events, &TEvents::Style);
   tree->SetVirtualityLevel(vlTextAndStyles);
   ShowRows({item});
   Paint();
