@@ -352,7 +352,6 @@ TEST_F(TreePaintTest, CellStylesPlaceTheirTextAndPaintTheirTextBackground) {
 
 // In virtual mode a link is hit where the style the event gives paints it.
 TEST_F(TreePaintTest, AVirtualLinkIsHitWhereItsEventsStylePaintsIt) {
-  // Kept past the test: the tree freed after it may still ask.
   static struct TEvents : TObject {
     TElFString link = L"<html><a href=\"go\">LINKLINK</a>";
     void Text(TObject*, TElTreeItem*, int, TElFString& text) { text = link; }

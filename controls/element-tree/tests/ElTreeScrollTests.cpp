@@ -148,8 +148,7 @@ TEST_F(TreeWindow, TheHorizontalBarComesAndGoesWithTheWideRowsShown) {
   TElTreeItem* top = tree->Items()->AddLastChild(nullptr, L"top");
   top->Expand(false);
   tree->Items()->AddLastChild(top, TElFString(200, L'w'));
-  EXPECT_TRUE(tree->HorzBarShown());
-  for (bool expanded : {false, true}) {
+  for (bool expanded : {true, false, true}) {
     top->SetExpanded(expanded);
     EXPECT_EQ(tree->HorzBarShown(), expanded) << expanded;
   }

@@ -3,7 +3,6 @@
 // comparisons that contradict themselves or raise, and the flat list.
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <random>
 #include <set>
 
@@ -413,26 +412,22 @@ TEST_F(TreeSortTest, ChildrenInOrderOrNearlyCostAboutOnePassAndAnyOtherOrderIsSt
 }
 
 // Shuffled, or rising then falling (0, 2, 4, ... 5, 3, 1: the bane of a
-// middle pivot), children cost at most about n log2 n comparisons; in order,
-// none.
+// middle pivot), children cost at most about n log2 n comparisons; then in
+// order, none: the texts tell so without keys.
 TEST_F(TreeSortTest, AnyOrderCostsAboutNLog2NComparisons) {
   constexpr int n = 20000;
-  std::vector<int> riseFall(n), shuffled(n);
+  std::vector<int> riseFall(n);
   for (int i = 0; i < n; ++i) riseFall[i] = i < n / 2 ? 2 * i : 2 * (n - 1 - i) + 1;
-  std::iota(shuffled.begin(), shuffled.end(), 0);
+  std::vector<int> shuffled = riseFall;
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
   tree->SetSortType(stNumber);
+  auto comparisonsOfASort = [&] { tree->comparisons = 0; tree->Sort(false); return tree->comparisons; };
   for (const std::vector<int>* ranks : {&riseFall, &shuffled}) {
     items->Clear();
     for (int rank : *ranks) items->AddLastChild(nullptr, AnsiToWide(std::to_string(rank)));
-    tree->comparisons = 0;
-    tree->Sort(false);
-    EXPECT_LT(tree->comparisons, 1.2 * n * std::log2(n));
+    EXPECT_LT(comparisonsOfASort(), 1.2 * n * std::log2(n));
     for (int i = 0; i < n; ++i) ASSERT_EQ(items->Item(i)->Text(), AnsiToWide(std::to_string(i)));
-    // In order now: the texts tell so without a key or a comparison.
-    tree->comparisons = 0;
-    tree->Sort(false);
-    EXPECT_EQ(tree->comparisons, 0);
+    EXPECT_EQ(comparisonsOfASort(), 0);
   }
 }
 
