@@ -38,7 +38,7 @@ BUILD="$(cd "$BUILD" && pwd)"
 # uninstaller, the PNG codec, the element base (also with the visual style
 # off and on), the tree's controls and item model, the folder-tree kit, the
 # class library, the setup wizard's units and its end-to-end scenarios.
-TESTS='^(platform_tests|engine_tests|engine_scenarios|unrar_tests|uninstaller_tests|uninsts_tests|kv4_tests|skin_tests|element_tests|element_tests_windows_versions|element_tests_theme_states|element_tree_tests|element_tree_model_tests|foldertree_tests|classlib_tests|classlib_stream_tests|classlib_graphics_tests|classlib_controls_tests|wizard_tests|wizard_scenarios)$'
+TESTS='^(platform_tests|engine_tests|engine_scenarios|unrar_tests|uninstaller_tests|uninsts_tests|kv4_tests|skin_tests|element_tests|element_tests_windows_versions|element_tests_theme_states|element_tree_tests|element_tree_model_tests|element_tree_walk_tests|foldertree_tests|classlib_tests|classlib_stream_tests|classlib_graphics_tests|classlib_controls_tests|wizard_tests|wizard_scenarios)$'
 PARALLEL="${I686_PARALLEL:-4}"
 # The whole emulated run, boot to power-off; per-program limits are CTest's.
 RUN_LIMIT="${I686_RUN_LIMIT:-3600}"

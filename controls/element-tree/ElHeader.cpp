@@ -100,21 +100,9 @@ void TCustomElHeader::InvalidateSection(int position) {
 
 // ---------------------------------------------------------------- host and measurer
 
-TCustomElHeader::TSectionWatch::TSectionWatch(TCustomElHeader* header, TElHeaderSection* section)
-    : header_(header), section_(section) {
-  header_->sectionWatches_.push_back(&section_);
-}
-
-TCustomElHeader::TSectionWatch::~TSectionWatch() {
-  auto& watches = header_->sectionWatches_;
-  watches.erase(std::find(watches.rbegin(), watches.rend(), &section_).base() - 1);
-}
-
 // The section is out of the collection; it is freed once the deletion's
 // handlers have run.
 void TCustomElHeader::SectionRemoving(TElHeaderSection* section) {
-  for (TElHeaderSection** watched : sectionWatches_)
-    if (*watched == section) *watched = nullptr;
   if (lookupSection_ == section) {
     CloseLookup(false);
     lookupSection_ = nullptr;

@@ -139,17 +139,9 @@ class TCustomElHeader : public TElXPThemedControl, private TElHeaderHost, privat
 
   // A section pointer that the header clears when the section is deleted,
   // for work that runs handlers (see the tree's TItemWatch).
-  class TSectionWatch {
+  class TSectionWatch : public TElHeaderLayout::TWatch {
    public:
-    TSectionWatch(TCustomElHeader* header, TElHeaderSection* section);
-    ~TSectionWatch();
-    TSectionWatch(const TSectionWatch&) = delete;
-    TSectionWatch& operator=(const TSectionWatch&) = delete;
-    TElHeaderSection* Section() const { return section_; }
-
-   private:
-    TCustomElHeader* header_;
-    TElHeaderSection* section_;
+    TSectionWatch(TCustomElHeader* header, TElHeaderSection* section) : TWatch(header->layout_, section) {}
   };
 
   // Paints one section into a canvas, as the strip shows it or as the drag
@@ -336,7 +328,6 @@ class TCustomElHeader : public TElXPThemedControl, private TElHeaderHost, privat
   HWND resizeWindow_ = nullptr;
   HWND focusBeforeLookup_ = nullptr;
   std::unique_ptr<TElHTMLRender> render_;
-  std::vector<TElHeaderSection**> sectionWatches_;
 };
 
 class TElHeader : public TCustomElHeader {

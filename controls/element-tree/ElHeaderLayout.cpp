@@ -48,6 +48,22 @@ class TElHeaderLayout::AdjustScope {
   bool saved_;
 };
 
+TElHeaderLayout::TWatch::TWatch(TElHeaderLayout& layout, TElHeaderSection* section)
+    : layout_(layout), section_(section) {
+  layout_.watches_.push_back(&section_);
+}
+
+TElHeaderLayout::TWatch::~TWatch() {
+  // Watches end in the reverse order of their start, as a rule.
+  auto& watches = layout_.watches_;
+  watches.erase(std::find(watches.rbegin(), watches.rend(), &section_).base() - 1);
+}
+
+void TElHeaderLayout::ForgetSection(TElHeaderSection* section) {
+  for (TElHeaderSection** watched : watches_)
+    if (*watched == section) *watched = nullptr;
+}
+
 int TElHeaderLayout::Count() const { return sections_ ? sections_->Count() : 0; }
 
 TElHeaderSection* TElHeaderLayout::At(int position) const { return sections_->GetSectionAt(position); }
@@ -166,26 +182,31 @@ int TElHeaderLayout::ShownImage(TElHeaderSection* section) const {
   return index;
 }
 
+// What the section says is read before the handlers of the picture and of
+// the owner drawing run, which may delete it.
 TElSectionMeasure TElHeaderLayout::MeasureSection(TElHeaderSection* section) const {
   TElSectionMeasure m;
   int width = kBaseRoom;
   if (section->Expandable() || section->LookupEnabled() || section->FilterEnabled()) width += kButtonRoom;
   width += kSortMarkRoom + kLeftMargin;
-  if (section->Style() == ElhsOwnerDraw) {
+  const TElSectionStyle style = section->Style();
+  const int minWidth = section->MinWidth(), sectionWidth = section->Width();
+  const TElFString caption = section->Text();
+  if (style == ElhsOwnerDraw) {
     int size = 0;
     host_.MeasureOwnerDrawn(section, size);
     width += size;
   } else {
     if (HasImages() && ShownImage(section) >= 0) width += measurer_.ImageSize().cx;
-    if (section->Style() != ElhsPictureOnly) {
-      const int wrapWidth = wrapCaptions_ ? std::max(section->Width() - width, 1) : 0;
-      const SIZE text = measurer_.SectionTextSize(section->Text(), StartsWithHtml(section->Text()), wrapWidth);
+    if (style != ElhsPictureOnly) {
+      const int wrapWidth = wrapCaptions_ ? std::max(sectionWidth - width, 1) : 0;
+      const SIZE text = measurer_.SectionTextSize(caption, StartsWithHtml(caption), wrapWidth);
       m.TextWidth = text.cx;
       m.TextHeight = text.cy;
       width += text.cx;
     }
   }
-  m.Width = std::max(width, section->MinWidth());
+  m.Width = std::max(width, minWidth);
   return m;
 }
 

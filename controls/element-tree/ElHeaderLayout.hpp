@@ -9,6 +9,7 @@
 #pragma once
 
 #include <exception>
+#include <vector>
 
 #include "ElHeaderSections.hpp"
 #include "WinApi.hpp"
@@ -85,6 +86,24 @@ class TElHeaderLayout {
   TElHeaderLayout& operator=(const TElHeaderLayout&) = delete;
 
   TElHeaderHost& Host() const { return host_; }
+
+  // A section pointer that the layout clears when its section leaves the
+  // collection: work that goes on after running a handler holds its
+  // section in one (see the tree's rule beside TItemWatch).
+  class TWatch {
+   public:
+    TWatch(TElHeaderLayout& layout, TElHeaderSection* section);
+    ~TWatch();
+    TWatch(const TWatch&) = delete;
+    TWatch& operator=(const TWatch&) = delete;
+    TElHeaderSection* Section() const { return section_; }
+
+   private:
+    TElHeaderLayout& layout_;
+    TElHeaderSection* section_;
+  };
+  // Clears the watches of a section that left the collection.
+  void ForgetSection(TElHeaderSection* section);
   TElHeaderMeasurer& Measurer() const { return measurer_; }
   // The collection made on this layout (nullptr before one is made).
   TElHeaderSections* Sections() const { return sections_; }
@@ -198,6 +217,7 @@ class TElHeaderLayout {
   bool createPending_ = false;
   bool stickyAdjusting_ = false;
   int lastClientWidth_ = -1;
+  std::vector<TElHeaderSection**> watches_;
 };
 
 // One update of the header around a change; the notifications it defers

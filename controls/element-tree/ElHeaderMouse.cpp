@@ -181,14 +181,18 @@ void TCustomElHeader::ResizeTo(int x) {
   const int width = x - r.left - resizeGrabOffset_;
   if (width < s->MinWidth() || width > s->MaxWidth()) return;
   resizeWidth_ = width;
+  // A new height (WrapCaptions) runs the resize handlers, which may delete
+  // the section.
+  TSectionWatch watch(this, s);
   if (resizeOnDrag_) {
     s->SetWidth(width);
+    if (!watch.Section()) return;
     RepaintFrom(s);
     Update();
   } else {
     DrawResizeLine(r.left + width - 1);
   }
-  DoSectionResizing(s, trsMove, width);
+  if (watch.Section()) DoSectionResizing(s, trsMove, width);
 }
 
 void TCustomElHeader::EndResize() {
@@ -197,9 +201,11 @@ void TCustomElHeader::EndResize() {
   resizing_ = false;
   resizeSection_ = nullptr;
   if (!s) return;
-  if (!resizeOnDrag_) s->SetWidth(resizeWidth_);
+  // Watched before the new width, whose new height (WrapCaptions) runs the
+  // resize handlers.
   TSectionWatch watch(this, s);
-  DoSectionResizing(s, trsEnd, s->Width());
+  if (!resizeOnDrag_) s->SetWidth(resizeWidth_);
+  if (watch.Section()) DoSectionResizing(s, trsEnd, s->Width());
   if (watch.Section()) DoSectionResize(s);
   RepaintHeader();
 }

@@ -60,7 +60,9 @@ void TCustomElHeader::Paint() {
     TCanvas* canvas = buffer.Canvas();
     canvas->Font()->Assign(Font());
     TElHeaderSections* sections = Sections();
-    TElHeaderSection* fixed = layout_.LeftFixedSection();
+    // The handlers of the sections' pictures and owner drawing may delete
+    // sections.
+    TSectionWatch fixed(this, layout_.LeftFixedSection());
     PaintStrip(canvas, clip);
     // Each section is clipped to its own part of the update region. The
     // clip region is reset rather than restored with RestoreDC, which would
@@ -75,9 +77,9 @@ void TCustomElHeader::Paint() {
     };
     for (int i = 0; i < sections->Count(); ++i) {
       TElHeaderSection* s = sections->GetSectionAt(i);
-      if (s != fixed && s->Visible()) paintOne(s);
+      if (s != fixed.Section() && s->Visible()) paintOne(s);
     }
-    if (fixed && fixed->Visible()) paintOne(fixed);
+    if (fixed.Section() && fixed.Section()->Visible()) paintOne(fixed.Section());
     PaintDragImage(canvas);
     BitBlt(Canvas()->Handle(), clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, canvas->Handle(),
            clip.left, clip.top, SRCCOPY);
@@ -212,7 +214,10 @@ void TCustomElHeader::PaintContent(TCanvas* canvas, const TSectionPaint& p, TRec
   int image = -1;
   if (images_) {
     image = s->ImageIndex();
+    // The picture's handler may delete the section.
+    TSectionWatch watch(this, s);
     if (image == -1) DoPictureNeeded(s, image);
+    if (!watch.Section()) return;
   }
   const int imageWidth = image >= 0 ? images_->Width() : 0;
   switch (s->Style()) {

@@ -61,9 +61,15 @@ void TElHeaderSection::Changed(TSectionChangeMode change) {
   if (TElHeaderLayout* layout = Layout()) layout->Host().SectionChanged(this, change);
 }
 
-void TElHeaderSection::DoAutoSize() {
-  if (!autoSize_) return;
-  if (TElHeaderLayout* layout = Layout()) SetWidth(layout->MeasureSection(this).Width);
+// Measuring and the new height run handlers, which may delete the section:
+// false then.
+bool TElHeaderSection::DoAutoSize() {
+  TElHeaderLayout* layout = Layout();
+  if (!autoSize_ || !layout) return true;
+  TElHeaderLayout::TWatch self(*layout, this);
+  const int width = layout->MeasureSection(this).Width;
+  if (self.Section()) SetWidth(width);
+  return self.Section() != nullptr;
 }
 
 bool TElHeaderSection::HasChildren() const {
@@ -75,8 +81,11 @@ bool TElHeaderSection::HasChildren() const {
 void TElHeaderSection::SetText(const TElFString& value) {
   if (text_ == value) return;
   text_ = value;
-  DoAutoSize();
-  if (TElHeaderLayout* layout = Layout()) layout->UpdateHeight();
+  TElHeaderLayout* layout = Layout();
+  if (!layout) return;
+  TElHeaderLayout::TWatch self(*layout, this);
+  if (DoAutoSize()) layout->UpdateHeight();
+  if (!self.Section()) return;
   if (style_ == ElhsText) Repaint();
   Changed(scmText);
 }
@@ -125,8 +134,7 @@ void TElHeaderSection::SetSortMode(TElSSortMode value) {
   if (layout && !layout->KeepSortModes())
     for (int i = 0; i < collection_->Count(); ++i) collection_->GetSectionAt(i)->sortMode_ = hsmNone;
   sortMode_ = value;
-  DoAutoSize();
-  if (layout && showSortMark_) layout->Host().RepaintHeader();
+  if (DoAutoSize() && layout && showSortMark_) layout->Host().RepaintHeader();
 }
 
 void TElHeaderSection::SetMinWidth(int value) {
@@ -163,7 +171,12 @@ void TElHeaderSection::SetVisible(bool value) {
     layout->StickyVisible(this, value);
   } else {
     storedVisible_ = value;
-    if (layout && parentShown && !layout->StickyAdjusting()) layout->UpdateHeight();
+    // The new height's handlers may delete the section.
+    if (layout && parentShown && !layout->StickyAdjusting()) {
+      TElHeaderLayout::TWatch self(*layout, this);
+      layout->UpdateHeight();
+      if (!self.Section()) return layout->Host().RepaintHeader();
+    }
   }
   if (!layout) return;
   layout->Host().SectionShownOrHidden(this);
@@ -180,8 +193,7 @@ void TElHeaderSection::SetButton(bool& button, bool& other, bool value) {
     other = false;
     if (layout) layout->RaiseForButtons();
   }
-  DoAutoSize();
-  Repaint();
+  if (DoAutoSize()) Repaint();
 }
 
 void TElHeaderSection::SetLookupEnabled(bool value) { SetButton(lookupEnabled_, filterEnabled_, value); }
@@ -197,8 +209,7 @@ void TElHeaderSection::SetFilterIsActive(bool value) {
 void TElHeaderSection::SetImageIndex(int value) {
   if (imageIndex_ == value) return;
   imageIndex_ = value;
-  DoAutoSize();
-  Repaint();
+  if (DoAutoSize()) Repaint();
 }
 
 void TElHeaderSection::SetParentColor(bool value) {
@@ -251,8 +262,7 @@ void TElHeaderSection::SetExpandable(bool value) {
       childChanged = true;
     }
   }
-  DoAutoSize();
-  if (childChanged)
+  if (DoAutoSize() && childChanged)
     if (TElHeaderLayout* layout = Layout()) layout->Host().RepaintHeader();
 }
 
@@ -436,14 +446,17 @@ int TElHeaderSections::FreshSectionId() const {
 TElHeaderSection* TElHeaderSections::AddSection() { return InsertSection(Count()); }
 
 TElHeaderSection* TElHeaderSections::InsertSection(int position) {
-  TElHeaderUpdateScope update(layout_);
   TElHeaderSection* s = CreateSection();
-  s->index_ = LowestFreeIndex();
-  s->sectionId_ = FreshSectionId();
-  sections_.Insert(std::clamp(position, 0, Count()), s);
-  layout_.NoteCreated();
-  layout_.UpdateHeight();
-  return s;
+  TElHeaderLayout::TWatch made(layout_, s);
+  {
+    TElHeaderUpdateScope update(layout_);
+    s->index_ = LowestFreeIndex();
+    s->sectionId_ = FreshSectionId();
+    sections_.Insert(std::clamp(position, 0, Count()), s);
+    layout_.NoteCreated();
+    layout_.UpdateHeight();
+  }
+  return made.Section();
 }
 
 void TElHeaderSections::DeleteSection(TElHeaderSection* section) {
@@ -473,6 +486,7 @@ void TElHeaderSections::RemoveAt(int position, bool renumber) {
     TElHeaderSection* section;
     ~FreeAtEnd() { section->Free(); }
   } freeAtEnd{section};
+  layout_.ForgetSection(section);
   layout_.Host().SectionRemoving(section);
 }
 
@@ -546,7 +560,7 @@ void TElHeaderSections::RelinkParents(const std::vector<int>& parentIndexes) {
   std::unordered_map<int, int> positionOf;
   for (int i = 0; i < Count(); ++i) positionOf.emplace(GetSectionAt(i)->index_, i);
   std::vector<int> parents(static_cast<size_t>(Count()), -1);
-  for (int i = 0; i < Count(); ++i) {
+  for (int i = 0; i < Count() && i < static_cast<int>(parentIndexes.size()); ++i) {
     const auto found = positionOf.find(parentIndexes[static_cast<size_t>(i)]);
     if (parentIndexes[static_cast<size_t>(i)] >= 0 && found != positionOf.end() && found->second != i)
       parents[static_cast<size_t>(i)] = found->second;
@@ -571,7 +585,9 @@ void TElHeaderSections::Assign(TPersistent* source) {
   std::vector<int> parents;
   for (int i = 0; i < other->Count(); ++i) {
     const TElHeaderSection* from = other->GetSectionAt(i);
+    // The new height's handlers may delete the new section: the copy ends.
     TElHeaderSection* to = AddSection();
+    if (!to) break;
     to->Assign(const_cast<TElHeaderSection*>(from));
     to->index_ = from->index_;
     to->sectionId_ = from->sectionId_;
@@ -642,8 +658,10 @@ void TElHeaderSections::SetSectionsOrder(const AnsiString& value) {
     if (!s) continue;
     const AnsiString rest = entry.substr(pos);
     const bool hidden = rest == "vf" || rest.compare(0, 3, "vf;") == 0;
+    // The handlers of the move and of the new width may delete the section.
+    TElHeaderLayout::TWatch watch(layout_, s);
     MoveSection(s, position++);
-    s->SetWidth(width);
-    s->SetVisible(!hidden);
+    if (watch.Section()) s->SetWidth(width);
+    if (watch.Section()) s->SetVisible(!hidden);
   }
 }

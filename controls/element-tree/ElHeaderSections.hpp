@@ -171,8 +171,9 @@ class TElHeaderSection : public TPersistent {
   friend struct TElHeaderSectionRecord;
 
   TElHeaderLayout* Layout() const;
-  // Sets the width to the header's measure of the section when AutoSize is on.
-  void DoAutoSize();
+  // Sets the width to the header's measure of the section when AutoSize is
+  // on; false when the handlers on the way deleted the section.
+  bool DoAutoSize();
   void SetButton(bool& button, bool& other, bool value);
   void Repaint();
   void Changed(TSectionChangeMode change);
@@ -248,7 +249,8 @@ class TElHeaderSections : public TPersistent {
 
   TElHeaderSection* AddSection();
   // A new section at the position, with the lowest free Index and a fresh
-  // SectionId; the header hears of it once its outermost update ends.
+  // SectionId; the header hears of it once its outermost update ends, and
+  // nil is the answer when the handlers then deleted it.
   TElHeaderSection* InsertSection(int position);
   // Raises EElHeaderError "Invalid section" for nil. Every Index above the
   // deleted one moves down by one.

@@ -30,6 +30,25 @@ TElTreeUpdateScope::~TElTreeUpdateScope() noexcept(false) {
   tree_->SetUpdating(false);
 }
 
+// The sorting depth counts the holds too: DeferDeletion, the moves and the
+// re-sorts read it.
+TElTreeHoldScope::TElTreeHoldScope(TCustomElTree* tree)
+    : tree_(tree), exceptions_(std::uncaught_exceptions()) {
+  ++tree_->FSortingDepth;
+}
+
+TElTreeHoldScope::~TElTreeHoldScope() noexcept(false) {
+  if (--tree_->FSortingDepth > 0) return;
+  if (std::uncaught_exceptions() == exceptions_) {
+    tree_->RunDeferredDeletions();
+    return;
+  }
+  try {
+    tree_->RunDeferredDeletions();
+  } catch (...) {
+  }
+}
+
 // ---------------------------------------------------------------- life
 
 TCustomElTree::TCustomElTree(TComponent* owner) : TElXPThemedControl(owner) {

@@ -35,6 +35,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ComObj.hpp"
@@ -580,6 +581,9 @@ class TElTreeItem : public TPersistent {
   // The row height (see the height rule in ElTreeItem.cpp).
   int GetHeight();
   int Height() { return GetHeight(); }
+  // The row height when it is known without measuring (which runs
+  // handlers), else -1.
+  int KnownHeight() const;
   Word OwnHeight() const { return FOwnHeight; }
   void SetOwnHeight(Word value);
   Word HeightCache() const { return FHeightCache; }
@@ -661,6 +665,7 @@ class TElTreeItem : public TPersistent {
   void SetLookFlag(Cardinal bit, bool value);
   void SetCheckBoxFlag(Cardinal bit, bool value);
   void SetImageField(std::int32_t& field, int value);
+  void ColumnWidthsChanged();
   void SetStateWord(Word value);
   // This item's share of the tree's variable-height and hidden counts.
   int MultiLineContribution() const;
@@ -685,9 +690,11 @@ class TElTreeItem : public TPersistent {
   void OnColumnTextChange(TObject* sender);
 
   // HTML preparation.
-  void PrepareHTML();
-  void PrepareMainHTML();
-  void PrepareColumnHTML();
+  // The handlers of a virtual text and of the pictures find the tree held;
+  // false when the deletions that waited took the item.
+  bool PrepareHTML();
+  bool PrepareMainHTML();
+  bool PrepareColumnHTML();
   void FreeMainHTML();
   void FreeColumnHTML();
   TElHTMLData* RenderHTML(const TElFString& text);
@@ -704,7 +711,8 @@ class TElTreeItem : public TPersistent {
   bool ForEachChild(void (*step)(TElTreeItem*));
   void MoveFocusOutOfCollapsed();
   // The copy's steps.
-  void AssignLook(TElTreeItem* source);
+  // False when a handler on the way deleted this item or the source.
+  bool AssignLook(TElTreeItem* source);
   void AssignStyles(TElTreeItem* source);
   void AssignChildren(TElTreeItem* source);
   void FreeSortValue();
@@ -798,6 +806,9 @@ class TElTreeItems : public TPersistent {
   virtual void LoadFromStream(TStream* stream);
   virtual void SaveToStream(TStream* stream);
   virtual TElTreeItem* CreateItem(TCustomElTree* owner);
+  // The adders (and AddItem, InsertItem, AddLine) fire OnItemChange for the
+  // new text and end an update, whose handlers may delete the new item (a
+  // filter): an adder whose item a handler deleted answers nil.
   virtual TElTreeItem* AddLastSibling(TElTreeItem* item, const TElFString& text);
   virtual TElTreeItem* AddLastChild(TElTreeItem* item, const TElFString& text);
   virtual TElTreeItem* AddFirstChild(TElTreeItem* item, const TElFString& text);
@@ -894,6 +905,40 @@ class TElTreeUpdateScope {
   int exceptions_;
 };
 
+// Holds a tree's structure while a walk runs handlers between its steps
+// (painting, measuring, searching, writing or reading the stream): as
+// during a sort, a deletion asked meanwhile waits for the end of the
+// outermost hold or sort, a move is refused and a re-sort waits for the end
+// of the update. Errors of the waiting deletions give way to one already on
+// its way to the caller.
+class TElTreeHoldScope {
+ public:
+  explicit TElTreeHoldScope(TCustomElTree* tree);
+  ~TElTreeHoldScope() noexcept(false);
+  TElTreeHoldScope(const TElTreeHoldScope&) = delete;
+  TElTreeHoldScope& operator=(const TElTreeHoldScope&) = delete;
+
+ private:
+  TCustomElTree* tree_;
+  int exceptions_;
+};
+
+// Whether an item of a list copied before handlers ran still exists: once a
+// handler deleted items, the tree's items are gathered again (once per
+// deletion), so that a walk never reaches a freed item.
+class TLiveItems {
+ public:
+  explicit TLiveItems(TCustomElTree* tree);
+  bool Alive(TElTreeItem* item);
+
+ private:
+  unsigned Deletions() const;
+  TCustomElTree* tree_;
+  unsigned seen_;
+  bool checking_ = false;
+  std::unordered_set<TElTreeItem*> live_;
+};
+
 // ---------------------------------------------------------------------------
 // What the tree's cell measuring asks of text: the extent of a text drawn
 // with DrawText flags in a font. The tree measures with the system unless
@@ -952,6 +997,9 @@ class TElTreeView : public TCustomControl {
   virtual void EditItem(TElTreeItem* item, int sectionNum);
   virtual void EndEdit(bool byCancel);
   virtual void EditorClosed(bool accepted);
+  // An editor being freed is no longer the active one.
+  void ForgetEditor(TElTreeInplaceEditor* editor);
+  TRect EditorRect(TElTreeItem* item, TElHeaderSection* section, bool mainColumn);
   virtual void ApplyEdit(const TElFString& value);
   virtual void DragOverItem(TDragObject* source, int x, int y, bool& accept);
   virtual bool DragScrollStep(TDragObject* source, int x, int y);
@@ -1358,6 +1406,7 @@ class TElTreeView : public TCustomControl {
     TItemWatch(const TItemWatch&) = delete;
     TItemWatch& operator=(const TItemWatch&) = delete;
     TElTreeItem* Item() const { return FItem; }
+    void Watch(TElTreeItem* item) { FItem = item; }
 
    private:
     TElTreeView* FView;
@@ -1393,6 +1442,10 @@ class TElTreeView : public TCustomControl {
   // Counts the items deleted so far: a walk over a copied list of items
   // checks its items again once the count moved.
   unsigned Deletions() const { return FDeletions; }
+  // Runs a walk whose measuring or searching runs handlers with the tree
+  // held (TElTreeHoldScope); answers the item it found, nil when the
+  // deletions that waited for its end took it.
+  TElTreeItem* HeldFind(const std::function<TElTreeItem*()>& walk);
 
   bool ButtonDown() const { return FButtonDown; }
   bool ClickedOnce() const { return FClickedOnce; }
@@ -2100,6 +2153,7 @@ class TCustomElTree : public TElXPThemedControl {
   friend class TElTreeView;
   friend class TElTreeInvariants;
   friend class TElTreeInplaceManager;
+  friend class TElTreeHoldScope;
 
   using TElXPThemedControl::DoEnter;
   using TElXPThemedControl::DoExit;
@@ -2182,6 +2236,7 @@ class TCustomElTree : public TElXPThemedControl {
   TPoint MeasureCellText(TElTreeItem* item, const TElFString& text, TElCellStyle* style, TElHTMLData* html);
   int MeasureImages(TElTreeItem* item, bool checkBox);
   int WidestCell(int column);
+  void FitColumn(TElHeaderSection* section);
   // Focus and selection (ElTreeSelection.cpp).
   bool IsFilteredOut(TElTreeItem* item) const;
   TElTreeItem* NearestShownItem(TElTreeItem* item);

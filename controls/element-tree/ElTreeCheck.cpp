@@ -97,13 +97,15 @@ std::string TElTreeInvariants::Check(TCustomElTree* tree) {
   TElTreeItem* focused = view->FFocused;
   if (focused && !seen.count(focused)) return "the focused item is not in the tree";
   if (focusedBits != (focused ? 1 : 0) || (focused && !(focused->FState & kStateFocused)))
-    return "the focused bits do not match the focused item";
-  TElTreeItem* refs[] = {view->FSelected,       view->FTrackItem,      view->FDropTrg,         view->FHintItem,
-                         view->FShowHintItem,   view->FPendingItem,    view->FLastClickedItem, view->FFrameStartItem,
-                         view->FFrameEndItem,   view->FEditingItem,    view->FEditPendingItem, view->FTopItem,
-                         tree->FDelayedItem};
-  for (TElTreeItem* ref : refs)
-    if (ref && !seen.count(ref)) return "the view refers to an item that is not in the tree";
+    return std::to_string(focusedBits) + " items have the focused bit, the focused item is " + Describe(focused);
+  const std::pair<const char*, TElTreeItem*> refs[] = {
+      {"selected", view->FSelected},        {"hot", view->FTrackItem},          {"drop", view->FDropTrg},
+      {"hint", view->FHintItem},            {"shown hint", view->FShowHintItem}, {"pending", view->FPendingItem},
+      {"clicked", view->FLastClickedItem},  {"frame start", view->FFrameStartItem},
+      {"frame end", view->FFrameEndItem},   {"edited", view->FEditingItem},     {"edit pending", view->FEditPendingItem},
+      {"top", view->FTopItem},              {"delayed", tree->FDelayedItem}};
+  for (const auto& [name, ref] : refs)
+    if (ref && !seen.count(ref)) return std::string("the view's ") + name + " item is not in the tree";
   for (int i = 0; i < view->FVisibleRows->Count(); ++i)
     if (!seen.count(static_cast<TElTreeItem*>(view->FVisibleRows->Get(i))))
       return "a row on screen is not an item of the tree";

@@ -103,11 +103,12 @@ void TCustomElTree::EnsureVisibleBottom(TElTreeItem* item) { ScrollItemIntoView(
 
 void TCustomElTree::ScrollItemIntoView(TElTreeItem* item, bool atBottom) {
   if (!item || !FView || IsUpdating() || item->FOwner != this || item->IsRoot()) return;
-  FView->FillVisibleRows(FTopIndex);
-  if (IsInView(item)) return;
-  TElTreeUpdateScope scope(this);
-  // The expand handlers may delete the item (see TItemWatch).
+  // Measuring the rows and the expand handlers may delete the item (see
+  // TItemWatch).
   TElTreeView::TItemWatch watch(FView, item);
+  FView->FillVisibleRows(FTopIndex);
+  if (!watch.Item() || IsInView(item)) return;
+  TElTreeUpdateScope scope(this);
   if (!item->FullyExpanded()) item->ExpandAllParents(true);
   if (!watch.Item()) return;
   if (FView->FRecountPending) RecountVisibleRows();
@@ -117,14 +118,12 @@ void TCustomElTree::ScrollItemIntoView(TElTreeItem* item, bool atBottom) {
 
 void TCustomElTree::FullExpand() {
   TElTreeUpdateScope scope(this);
-  TElTreeItem* root = GetRoot();
-  for (int i = 0; root && i < root->ChildrenCount(); ++i) root->GetChild(i)->Expand(true);
+  if (TElTreeItem* root = GetRoot()) root->ForEachChild([](TElTreeItem* item) { item->Expand(true); });
 }
 
 void TCustomElTree::FullCollapse() {
   TElTreeUpdateScope scope(this);
-  TElTreeItem* root = GetRoot();
-  for (int i = 0; root && i < root->ChildrenCount(); ++i) root->GetChild(i)->Collapse(true);
+  if (TElTreeItem* root = GetRoot()) root->ForEachChild([](TElTreeItem* item) { item->Collapse(true); });
 }
 
 // ---------------------------------------------------------------- pictures

@@ -2,6 +2,7 @@
 // cell and rectangle, the accepted value), the row hint handed to the class
 // library, and the view's focus and paint messages.
 #include <algorithm>
+#include <optional>
 
 #include "ElImgFrm.hpp"
 #include "ElTree.hpp"
@@ -76,25 +77,41 @@ void TElTreeView::EditItem(TElTreeItem* item, int sectionNum) {
     return;
   }
   const bool mainColumn = sectionNum < 0 || sectionNum == t->FMainTreeColumn;
+  // The handlers on the way (the virtual style and text, OnTryEdit,
+  // OnInplaceEditorNeeded, the scroll's) may delete the item or the
+  // section: the edit then does not start.
+  std::optional<TElHeader::TSectionWatch> sectionWatch;
+  if (section) sectionWatch.emplace(header, section);
+  const auto gone = [&] { return !watch.Item() || (section && !sectionWatch->Section()); };
   TElFieldType cellType = section ? section->FieldType() : t->FMainTextType;
   if (item->UseStyles() || t->FVirtualityLevel == vlTextAndStyles)
     if (TElCellStyle* style = t->CellStyle(item, mainColumn ? t->FMainTreeColumn : sectionNum))
       cellType = style->CellType();
 
-  bool canEdit = true;
-  t->DoTryEdit(item, sectionNum, cellType, canEdit);
-  item = watch.Item();
+  bool canEdit = !gone();
+  if (canEdit) t->DoTryEdit(item, sectionNum, cellType, canEdit);
   TElTreeInplaceEditor* editor = nullptr;
-  if (canEdit && item) t->DoInplaceEditorNeeded(item, sectionNum, cellType, editor);
-  item = watch.Item();
-  if (!canEdit || !editor || !item) {
+  if (canEdit && !gone()) t->DoInplaceEditorNeeded(item, sectionNum, cellType, editor);
+  TElFString text;
+  if (canEdit && editor && !gone()) text = mainColumn ? item->GetText() : t->CellText(item, sectionNum);
+  TRect r{};
+  if (canEdit && editor && !gone()) r = EditorRect(item, section, mainColumn);
+  if (!canEdit || !editor || gone()) {
     if (FEditingItem == item) FEditingItem = nullptr;
     return;
   }
-  const TElFString text = mainColumn ? item->GetText() : t->CellText(item, sectionNum);
+  FActiveEditor = editor;
+  editor->SetTree(t);
+  editor->SetCell(item, sectionNum, cellType, r);
+  editor->SetValueAsText(text);
+  editor->StartOperation();
+}
 
-  // The rectangle: the row, from the text (or the column) to the column's
-  // right edge, scrolled sideways into view first.
+// The row, from the text (or the column) to the column's right edge,
+// scrolled sideways into view first; the scroll's handlers may delete the
+// item or the section, which are read before it.
+TRect TElTreeView::EditorRect(TElTreeItem* item, TElHeaderSection* section, bool mainColumn) {
+  TCustomElTree* t = FOwner;
   const int width = ViewWidth();
   const bool mirrored = t->FRightAlignedTree;
   int left;
@@ -111,25 +128,31 @@ void TElTreeView::EditItem(TElTreeItem* item, int sectionNum) {
     }
   } else {
     const int x = mainColumn && !mirrored ? item->FTextLeft : section->Left();
+    const int edge = mainColumn && mirrored ? item->FTextRight : section->Right();
     if (x - t->FLeftPosition < 0 || x - t->FLeftPosition >= width) t->SetLeftPosition(x);
     left = x;
-    right = std::min(mainColumn && mirrored ? item->FTextRight : section->Right(), t->FLeftPosition + width - 1);
+    right = std::min(edge, t->FLeftPosition + width - 1);
   }
   TRect r = GetRowRect(FVisibleRows->IndexOf(item));
   r.left = left - t->FLeftPosition;
   r.right = right - t->FLeftPosition;
-
-  FActiveEditor = editor;
-  editor->SetTree(t);
-  editor->SetCell(item, sectionNum, cellType, r);
-  editor->SetValueAsText(text);
-  editor->StartOperation();
+  return r;
 }
 
 void TElTreeView::EndEdit(bool byCancel) {
   TElTreeInplaceEditor* editor = FActiveEditor;
   if (!editor) return;
-  if (editor->Editing()) editor->CompleteOperation(!byCancel);
+  // An edit whose start has not run its course will not start.
+  if (editor->Editing())
+    editor->CompleteOperation(!byCancel);
+  else
+    editor->SetCell(nullptr, -1, sftText, TRect{});
+  FActiveEditor = nullptr;
+  FEditingItem = nullptr;
+}
+
+void TElTreeView::ForgetEditor(TElTreeInplaceEditor* editor) {
+  if (FActiveEditor != editor) return;
   FActiveEditor = nullptr;
   FEditingItem = nullptr;
 }
@@ -140,16 +163,19 @@ void TElTreeView::EditorClosed(bool /*accepted*/) {
   FEditingItem = nullptr;
 }
 
+// Each text put, the padding ones too, fires OnItemChange, whose handler may
+// delete the item or clear the tree (a list refreshed after an edit).
 void TElTreeView::ApplyEdit(const TElFString& value) {
   TCustomElTree* t = FOwner;
-  TElTreeItem* item = FEditingItem;
-  if (item && t->FVirtualityLevel == vlNone) {
+  TItemWatch item(this, FEditingItem);
+  const auto texts = [&item] { return item.Item() ? item.Item()->ColumnText() : nullptr; };
+  if (item.Item() && t->FVirtualityLevel == vlNone) {
     if (FEditSect < 0 || FEditSect == t->FMainTreeColumn) {
-      item->SetText(value);
-    } else if (TElWideStrings* texts = item->ColumnText()) {
+      item.Item()->SetText(value);
+    } else {
       const int index = FEditSect > t->FMainTreeColumn ? FEditSect - 1 : FEditSect;
-      while (texts->GetCount() <= index) texts->Add(TElFString());
-      texts->Put(index, value);
+      while (texts() && texts()->GetCount() <= index) texts()->Add(TElFString());
+      if (texts()) texts()->Put(index, value);
     }
   }
   if (FActiveEditor) FActiveEditor->SetCell(nullptr, -1, sftText, TRect{});

@@ -28,6 +28,7 @@ struct TScopedPointer {
 }  // namespace
 
 int TElTreeView::RowTop(TElTreeItem* item) {
+  TElTreeHoldScope hold(FOwner);
   int top = 0;
   for (int i = 0; i < FVisibleRows->Count(); ++i) {
     TElTreeItem* row = ItemAt(FVisibleRows.get(), i);
@@ -40,6 +41,7 @@ int TElTreeView::RowTop(TElTreeItem* item) {
 // A corner on the item under the point, or on the last row when the point
 // lies below the rows.
 void TElTreeView::SetFrameCorner(bool end, int x, int y) {
+  TElTreeHoldScope hold(FOwner);
   TElTreeItem* item = GetItemAtY(y);
   if (!item && FVisibleRows->Count() > 0) item = static_cast<TElTreeItem*>(FVisibleRows->Last());
   const int top = item ? RowTop(item) : 0;

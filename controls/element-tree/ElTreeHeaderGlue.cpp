@@ -116,10 +116,12 @@ void TCustomElTree::HeaderSectionAutoSizeAsked(TObject* sender, TElHeaderSection
   if (FAutoResizeColumns) {
     // Measuring the cells runs handlers, which may delete the section.
     TElHeader::TSectionWatch watch(FHeader, section);
-    if (section->AutoSize())
+    if (section->AutoSize()) {
       AutoSizeColumn(section);
-    else
-      section->SetWidth(WidestCell(section->Index()));
+    } else {
+      const int widest = WidestCell(section->Index());
+      if (watch.Section()) section->SetWidth(widest);
+    }
     if (watch.Section()) HeaderSectionResized(sender, section);
   } else if (section->AutoSize()) {
     AutoSizeColumn(section);

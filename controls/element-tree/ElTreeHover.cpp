@@ -20,8 +20,16 @@ void TElTreeView::InvalidateItem(TElTreeItem* item, int sectionIndex) {
   TCustomElTree* t = FOwner;
   if (!item || item->Deleting() || item->FOwner != t || t->IsDestroying() || !HandleAllocated()) return;
   const int row = FVisibleRows->IndexOf(item);
-  TRect r = GetRowRect(row);
-  if (IsRectEmpty(&r)) return;
+  // Heights not measured yet would run the measuring handlers in the middle
+  // of the caller's work: the whole view is repainted instead.
+  TRect r{0, 0, ViewWidth(), 0};
+  for (int i = 0; i <= row; ++i) {
+    const int height = static_cast<TElTreeItem*>(FVisibleRows->FastGet(i))->KnownHeight();
+    if (height < 0) return Invalidate();
+    r.top = r.bottom;
+    r.bottom += height;
+  }
+  if (row < 0 || IsRectEmpty(&r)) return;
   ++r.bottom;
   if (sectionIndex >= 0 && t->FShowColumns && t->FHeader) {
     TElHeaderSection* section = t->FHeader->Sections()->GetSectionByIndex(sectionIndex);
@@ -47,11 +55,12 @@ TElCellControl* TElTreeView::CellControlAt(int x, int y, TPoint& cellPoint) {
 
 bool TElTreeView::LinkAt(int x, int y, TElFString& href) {
   href.clear();
-  TItemWatch watch(this, GetItemAtY(y));
-  TElTreeItem* item = watch.Item();
+  // Measuring the rows and the virtual style run handlers.
+  TElTreeHoldScope hold(FOwner);
+  TElTreeItem* item = GetItemAtY(y);
   if (!item || !item->IsHTML() || !item->HTMLData()) return false;
   const TElCellStyle* style = MainTextStyle(item);
-  TElHTMLData* html = watch.Item() ? item->HTMLData() : nullptr;
+  TElHTMLData* html = item->IsHTML() ? item->HTMLData() : nullptr;
   if (!html) return false;
   TCustomElTree* t = FOwner;
   const int top = RowTop(item), height = item->GetHeight();
@@ -141,16 +150,17 @@ void TElTreeView::TrackHotItem(int y) {
   TElTreeItem* item = FActiveEditor ? nullptr : GetItemAtY(y);
   if (item && !t->FIgnoreEnabled && !item->Enabled()) item = nullptr;
   if (item == FTrackItem) return;
-  TElTreeItem* old = FTrackItem;
+  // The repaints run the paint's handlers, which may delete either item.
+  TItemWatch old(this, FTrackItem), now(this, item);
   FTrackItem = item;
-  for (TElTreeItem* changed : {old, item}) {
-    if (!changed) continue;
+  for (TItemWatch* changed : {&old, &now}) {
+    if (!changed->Item()) continue;
     if (t->FShowColumns && !t->FRowHotTrack)
-      changed->UpdateItemCell(t->FMainTreeColumn);
+      changed->Item()->UpdateItemCell(t->FMainTreeColumn);
     else
-      changed->UpdateItem();
+      changed->Item()->UpdateItem();
   }
-  t->DoHotTrack(old, item);
+  t->DoHotTrack(old.Item(), now.Item());
 }
 
 void TElTreeView::MouseLeft() {

@@ -11,13 +11,16 @@ TElTreeInplaceEditor::~TElTreeInplaceEditor() = default;
 
 void TElTreeInplaceEditor::BeforeDestruction() {
   // An editor freed while it edits ends the edit first, so that the view
-  // keeps no reference to it.
+  // keeps no reference to it; one freed by its own handlers tells the view
+  // itself.
   if (FEditing) {
     try {
       CompleteOperation(false);
     } catch (...) {
     }
   }
+  *FAlive = false;
+  if (FTree && FTree->View()) FTree->View()->ForgetEditor(this);
   SetTree(nullptr);
   TComponent::BeforeDestruction();
 }
@@ -52,21 +55,32 @@ void TElTreeInplaceEditor::Notification(TComponent* component, TOperation operat
   if (operation == opRemove && component && component == FTree) Detach();
 }
 
+// OnBeforeOperation may free the editor, or delete the item it edits (the
+// view then ends the edit, which takes the cell back): the edit does not
+// start.
 void TElTreeInplaceEditor::StartOperation() {
   SetupEditor();
+  const std::shared_ptr<bool> alive = FAlive;
+  const bool forCell = FItem != nullptr;
   bool defaultConversion = true;
   TriggerBeforeOperation(defaultConversion);
+  if (!*alive || (forCell && !FItem)) return;
   DoStartOperation();
   FEditing = true;
 }
 
+// The handlers on the way (OnAfterOperation, the focus's, the item's) may
+// free the editor: what is left of the ending is then the view's.
 void TElTreeInplaceEditor::CompleteOperation(bool accepted) {
   FEditing = false;
+  const std::shared_ptr<bool> alive = FAlive;
   bool defaultConversion = true;
   TriggerAfterOperation(accepted, defaultConversion);
+  if (!*alive) return;
   TCustomForm* form = FTree ? FTree->GetParentForm() : nullptr;
   FHadActiveControl = form && form->ActiveControl();
   RestoreFocus();
+  if (!*alive) return;
   // The view takes the value or drops it, and forgets the editor.
   if (FTree && !FTree->IsDestroying()) {
     if (TElTreeView* view = FTree->View()) {

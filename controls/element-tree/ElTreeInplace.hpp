@@ -6,6 +6,8 @@
 // itself in DoStartOperation and tells whether it is shown in GetVisible.
 #pragma once
 
+#include <memory>
+
 #include "ElTree.hpp"
 
 using TInplaceOperationEvent = TEvent<TObject*, bool&>;
@@ -74,6 +76,8 @@ class TElTreeInplaceEditor : public TComponent {
   bool FEditing = false;
   bool FHadActiveControl = false;
   TElTreeItem* FItem = nullptr;
+  // False once the editor is being freed, read after its handlers ran.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   int FSectionIndex = -1;
   TElFieldType FCellType = sftText;
   TRect FEditorRect{};

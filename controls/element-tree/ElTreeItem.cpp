@@ -3,6 +3,8 @@
 // styles and repainting. Structure changes are in ElTreeItemStructure.cpp.
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <vector>
 
 #include "ElTree.hpp"
 
@@ -196,21 +198,16 @@ void TElTreeItem::ResetTopRowWhenShown() {
     FOwner->FView->RecomputeRows();
 }
 
-void TElTreeItem::UpdateItem() {
-  if (!FOwner || Deleting() || !FOwner->FView) return;
-  TElTreeView* view = FOwner->FView;
-  if (!(FOwner->FilteredVisibility() && Hidden())) view->InvalidateItem(this, -1);
-  if (!FOwner->IsUpdating())
-    view->UpdateView();
-  else
-    view->FlagRepaint();
-}
+void TElTreeItem::UpdateItem() { UpdateItemCell(-1); }
 
+// Outside an update the view paints what changed now, which runs the paint
+// handlers: nothing of the item is read after that.
 void TElTreeItem::UpdateItemCell(int sectionIndex) {
   if (!FOwner || Deleting() || !FOwner->FView) return;
-  TElTreeView* view = FOwner->FView;
-  if (!(FOwner->FilteredVisibility() && Hidden())) view->InvalidateItem(this, sectionIndex);
-  if (!FOwner->IsUpdating())
+  TCustomElTree* tree = FOwner;
+  TElTreeView* view = tree->FView;
+  if (!(tree->FilteredVisibility() && Hidden())) view->InvalidateItem(this, sectionIndex);
+  if (!tree->IsUpdating())
     view->UpdateView();
   else
     view->FlagRepaint();
@@ -243,26 +240,26 @@ TElWideStringList* TElTreeItem::ColumnTextList() const {
 }
 
 void TElTreeItem::SetText(const TElFString& value) {
-  if (FStaticData && FOwner) {
-    FStaticData->Text = value;
-    // The handler may delete the item (an edit that left it empty).
-    TElTreeView::TItemWatch self(FOwner->FView, this);
-    FOwner->DoItemChange(this, icmText);
-    if (!self.Item()) return;
-    TElTreeUpdateScope scope(FOwner);
-    if (!FOwner->ShowColumns() && FullyExpanded()) {
-      ResetTopRowWhenShown();
-      FOwner->FView->FlagRepaint();
-      FOwner->FlagRemeasure();
-    }
-    TextChangeSort();
-    if (!self.Item()) return;
-    FOwner->FlagColumnWidths();
-    if ((Multiline() && FOwner->AdjustMultilineHeight()) || IsHTML()) {
-      if (IsHTML()) PrepareMainHTML();
-      FHeightCache = 0xFFFF;
-      FOwner->FView->FlagFull();
-    }
+  if (!FStaticData || !FOwner) return UpdateItem();
+  FStaticData->Text = value;
+  // The handler may delete the item (an edit that left it empty).
+  TElTreeView::TItemWatch self(FOwner->FView, this);
+  FOwner->DoItemChange(this, icmText);
+  if (!self.Item()) return;
+  // The repaint is flagged inside the update, whose end may delete the item.
+  TElTreeUpdateScope scope(FOwner);
+  if (!FOwner->ShowColumns() && FullyExpanded()) {
+    ResetTopRowWhenShown();
+    FOwner->FView->FlagRepaint();
+    FOwner->FlagRemeasure();
+  }
+  TextChangeSort();
+  if (!self.Item()) return;
+  FOwner->FlagColumnWidths();
+  if ((Multiline() && FOwner->AdjustMultilineHeight()) || IsHTML()) {
+    if (IsHTML() && !PrepareMainHTML()) return;
+    FHeightCache = 0xFFFF;
+    FOwner->FView->FlagFull();
   }
   UpdateItem();
 }
@@ -306,11 +303,11 @@ void TElTreeItem::OnColumnTextChange(TObject* /*sender*/) {
       if (!self.Item()) return;
     }
   }
+  TElTreeUpdateScope scope(FOwner);
   FOwner->FlagColumnWidths();
   if ((Multiline() && FOwner->AdjustMultilineHeight()) || IsHTML()) {
     FHeightCache = 0xFFFF;
-    if (IsHTML()) PrepareColumnHTML();
-    TElTreeUpdateScope scope(FOwner);
+    if (IsHTML() && !PrepareColumnHTML()) return;
     FOwner->FView->FlagFull();
   }
   UpdateItem();
@@ -380,9 +377,11 @@ void TElTreeItem::SetSelected(bool value) {
       list->Remove(this);
     if (tree->FView && tree->FView->FSelected == this) tree->FView->FSelected = nullptr;
   }
-  // Repainted first: the handler may delete the item.
+  // Repainted first: the handler may delete the item. A paint now runs the
+  // paint's handlers, which may delete it too.
+  TElTreeView::TItemWatch self(tree->FView, this);
   UpdateItem();
-  tree->DoItemSelectedChange(this);
+  if (self.Item()) tree->DoItemSelectedChange(this);
 }
 
 void TElTreeItem::SetExpanded(bool value) {
@@ -409,8 +408,6 @@ void TElTreeItem::Expand(bool recursive) {
     FOwner->FView->FlagVertical();
     FOwner->FView->FlagRowList();
     SetStateWord(FState | kStateExpanded);
-    // The count is read again each time: a handler may add or remove
-    // children of the item it expands.
     if (recursive && !ForEachChild([](TElTreeItem* child) { child->Expand(true); })) return;
     if (!FOwner->ShowColumns() && FullyExpanded()) FOwner->FView->ClearTopRowCache();
     FOwner->FView->FlagRepaint();
@@ -419,10 +416,16 @@ void TElTreeItem::Expand(bool recursive) {
   if (!IsRoot() && self.Item()) FOwner->DoItemExpand(this);
 }
 
+// Over the children the item has now: one that the handlers of an earlier
+// step deleted is skipped, so that the others are all reached.
 bool TElTreeItem::ForEachChild(void (*step)(TElTreeItem*)) {
   TElTreeView::TItemWatch self(FOwner->FView, this);
-  for (int i = 0; i < ChildrenCount(); ++i) {
-    step(GetChild(i));
+  std::vector<TElTreeItem*> children(static_cast<size_t>(ChildrenCount()));
+  for (size_t i = 0; i < children.size(); ++i) children[i] = GetChild(static_cast<int>(i));
+  TLiveItems live(FOwner);
+  for (TElTreeItem* child : children) {
+    if (!live.Alive(child)) continue;
+    step(child);
     if (!self.Item()) return false;
   }
   return true;
@@ -526,7 +529,10 @@ void TElTreeItem::SetCheckBoxType(TElCheckBoxType value) {
   if (ShowCheckBox()) UpdateItem();
 }
 
+// The repaints wait for the end of one update: a paint runs handlers.
 void TElTreeItem::SetChecked(bool value) {
+  std::optional<TElTreeUpdateScope> scope;
+  if (FOwner) scope.emplace(FOwner);
   Byte state = value ? ecbChecked : ecbUnchecked;
   if (state != FCheckBoxState) SetCheckBoxState(static_cast<TElCheckBoxState>(state));
   if (!value || FCheckBoxType != ectRadioButton || !FParent) return;
@@ -585,34 +591,24 @@ void TElTreeItem::SetShowCheckBox(bool value) {
   if (ShowCheckBox() == value) return;
   ChangeFlags(ifShowCheckBox, value);
   if (!FOwner || !FOwner->ShowCheckboxes()) return;
-  {
-    TElTreeUpdateScope scope(FOwner);
-    FOwner->FlagColumnWidths();
-  }
-  UpdateItem();
+  ColumnWidthsChanged();
 }
 
 void TElTreeItem::SetUseStyles(bool value) {
   if (UseStyles() == value) return;
   ChangeFlags(ifUseStyles, value);
-  if (!FOwner) return;
-  {
-    TElTreeUpdateScope scope(FOwner);
-    FOwner->FlagColumnWidths();
-  }
-  UpdateItem();
+  if (FOwner) ColumnWidthsChanged();
 }
 
 void TElTreeItem::SetHidden(bool value) {
   if (Hidden() == value) return;
   ChangeFlags(ifHidden, value);
   if (!FOwner) return;
-  if (FOwner->FilteredVisibility()) {
-    TElTreeUpdateScope scope(FOwner);
-    FOwner->FView->FlagFull();
-    FOwner->FView->FlagRowList();
-    FOwner->FlagRemeasure();
-  }
+  if (!FOwner->FilteredVisibility()) return UpdateItem();
+  TElTreeUpdateScope scope(FOwner);
+  FOwner->FView->FlagFull();
+  FOwner->FView->FlagRowList();
+  FOwner->FlagRemeasure();
   UpdateItem();
 }
 
@@ -649,7 +645,7 @@ void TElTreeItem::SetIsHTML(bool value) {
   FHeightCache = 0xFFFF;
   if (value) {
     ChangeFlags(ifHTMLPrepared, true);
-    PrepareHTML();
+    if (!PrepareHTML()) return;
   } else {
     FreeMainHTML();
     FreeColumnHTML();
@@ -676,11 +672,9 @@ void TElTreeItem::SetImageField(std::int32_t& field, int value) {
     field = value;
     return;
   }
-  {
-    TElTreeUpdateScope scope(FOwner);
-    field = value;
-    if (FOwner->ShowImages()) FOwner->FlagColumnWidthsFor(this);
-  }
+  TElTreeUpdateScope scope(FOwner);
+  field = value;
+  if (FOwner->ShowImages()) FOwner->FlagColumnWidthsFor(this);
   UpdateItem();
 }
 
@@ -740,22 +734,30 @@ void TElTreeItem::SetBorderStyle(TElItemBorderStyle value) {
 void TElTreeItem::SetIndent(int value) {
   if (FIndent == value) return;
   FIndent = value;
-  if (!FOwner) return;
-  {
-    TElTreeUpdateScope scope(FOwner);
-    FOwner->FlagColumnWidths();
-  }
+  if (FOwner) ColumnWidthsChanged();
+}
+
+// The repaint is flagged inside the update, whose end may run handlers that
+// delete the item.
+void TElTreeItem::ColumnWidthsChanged() {
+  TElTreeUpdateScope scope(FOwner);
+  FOwner->FlagColumnWidths();
   UpdateItem();
 }
 
 // ---------------------------------------------------------------- heights
 
-int TElTreeItem::GetHeight() {
+int TElTreeItem::KnownHeight() const {
   if (!FOwner) return 0;
   const bool adjusted = Multiline() && FOwner->AdjustMultilineHeight();
   if (TreeLineHeight() && !IsHTML() && !adjusted) return FOwner->LineHeight();
   if (FOwnHeight != 0 && !Multiline() && !IsHTML()) return FOwnHeight;
-  if (FHeightCache != 0xFFFF) return FHeightCache;
+  return FHeightCache != 0xFFFF ? FHeightCache : -1;
+}
+
+int TElTreeItem::GetHeight() {
+  const int known = KnownHeight();
+  if (known >= 0) return known;
   int height = 0;
   TPoint size{0, 0};
   const int sections = FOwner->ShowColumns() ? FOwner->HeaderSectionCount() : 0;
@@ -792,6 +794,7 @@ int TElTreeItem::SubTreeHeight() {
   // however deep the subtree, and a sum that stops at the largest int.
   const bool filtered = FOwner->FilteredVisibility();
   TElList* all = FOwner->FAllItems.get();
+  TElTreeHoldScope hold(FOwner);
   const int first = IsRoot() ? 0 : AbsoluteIndex() + 1;
   const int end = std::min(first + FDescendants, all->Count());
   Int64 height = 0;
@@ -858,33 +861,41 @@ void TElTreeItem::FreeMainHTML() {
 
 void TElTreeItem::FreeColumnHTML() { FColumnHTMLData.reset(); }
 
-void TElTreeItem::PrepareMainHTML() {
+bool TElTreeItem::PrepareMainHTML() {
   FreeMainHTML();
-  FHTMLData = RenderHTML(GetText());
+  TElTreeView* view = FOwner ? FOwner->FView : nullptr;
+  if (!view) return true;
+  TElTreeView::TItemWatch self(view, this);
+  {
+    TElTreeHoldScope hold(FOwner);
+    FHTMLData = RenderHTML(GetText());
+  }
+  return self.Item() != nullptr;
 }
 
-void TElTreeItem::PrepareColumnHTML() {
+bool TElTreeItem::PrepareColumnHTML() {
   if (!FColumnHTMLData) {
     FColumnHTMLData = std::make_unique<TElArray>();
     FColumnHTMLData->OnDelete = TElListDeleteEvent(this, &TElTreeItem::ColumnHTMLDataDeleted);
   }
   FColumnHTMLData->Clear();
   TElWideStringList* columns = ColumnTextList();
-  if (!columns) return;
-  for (int i = 0; i < columns->Count(); ++i)
-    if (TElHTMLData* data = RenderHTML(columns->Get(i)))
-      FColumnHTMLData->Put(i, static_cast<TObject*>(data));
+  TElTreeView* view = FOwner ? FOwner->FView : nullptr;
+  if (!columns || !view) return true;
+  TElTreeView::TItemWatch self(view, this);
+  {
+    TElTreeHoldScope hold(FOwner);
+    for (int i = 0; i < columns->Count(); ++i)
+      if (TElHTMLData* data = RenderHTML(columns->Get(i)))
+        FColumnHTMLData->Put(i, static_cast<TObject*>(data));
+  }
+  return self.Item() != nullptr;
 }
 
-void TElTreeItem::PrepareHTML() {
-  PrepareMainHTML();
-  PrepareColumnHTML();
-}
+bool TElTreeItem::PrepareHTML() { return PrepareMainHTML() && PrepareColumnHTML(); }
 
 void TElTreeItem::ReRenderAllHTMLTexts() {
-  if (!IsHTML()) return;
-  PrepareHTML();
-  UpdateItem();
+  if (IsHTML() && PrepareHTML()) UpdateItem();
 }
 
 TElHTMLData* TElTreeItem::ColumnHTMLData(int index) const {

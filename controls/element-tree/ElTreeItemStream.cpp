@@ -10,6 +10,7 @@
 #include "ElTree.hpp"
 
 #include <cstring>
+#include <vector>
 
 #include "ElTools.hpp"
 
@@ -114,7 +115,12 @@ std::int8_t OverlayHalf(std::int16_t half) {
 
 // ---------------------------------------------------------------- writing
 
+// The handlers a record runs (OnItemSave, OnCellStyleSave) find the tree
+// held: what they delete goes once the stream is written, and each child
+// count is the number of the records that follow it, children added
+// meanwhile left out.
 void TElTreeItem::WriteData(TStream* stream) {
+  TElTreeHoldScope hold(FOwner);
   WriteInt32(stream, kElTreeStreamVersion);
   WriteAnsi(stream, FStaticData ? WideToAnsi(FStaticData->Text) : AnsiString());
   WriteState(stream);
@@ -126,8 +132,10 @@ void TElTreeItem::WriteData(TStream* stream) {
   for (int i = 0; i < count; ++i) WriteAnsi(stream, WideToAnsi(columns->Get(i)));
   WriteStyles(stream);
   if (FOwner) FOwner->DoItemSave(this, stream);
-  WriteInt32(stream, ChildrenCount());
-  for (int i = 0; i < ChildrenCount(); ++i) GetChild(i)->WriteData(stream);
+  std::vector<TElTreeItem*> children(static_cast<size_t>(ChildrenCount()));
+  for (size_t i = 0; i < children.size(); ++i) children[i] = GetChild(static_cast<int>(i));
+  WriteInt32(stream, static_cast<std::int32_t>(children.size()));
+  for (TElTreeItem* child : children) child->WriteData(stream);
 }
 
 void TElTreeItem::WriteState(TStream* stream) {
@@ -191,7 +199,11 @@ void TElTreeItem::WriteStyle(TStream* stream, TElCellStyle* style, bool byHandle
 
 // ---------------------------------------------------------------- reading
 
+// The handlers (OnItemLoad, OnCellStyleLoad, OnItemChange of the column
+// texts) find the tree held: what they delete goes once the record and its
+// children are read.
 void TElTreeItem::ReadData(TStream* stream) {
+  TElTreeHoldScope hold(FOwner);
   ReadRecord(stream);
   ReadChildren(stream);
 }

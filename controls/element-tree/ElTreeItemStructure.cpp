@@ -320,18 +320,28 @@ void TElTreeItem::Assign(TPersistent* source) {
   // The copy changes which items are rows: they are counted again at the
   // end, also when the copy stops half-way.
   FOwner->FView->FlagRowList();
-  AssignLook(src);
+  // The handlers on the way (a virtual source's texts, the pictures of HTML
+  // texts, the deletions of the old children) may delete this item or the
+  // source.
+  TElTreeView::TItemWatch self(FOwner->FView, this), from(src->FOwner->FView, src);
+  if (!AssignLook(src)) return;
   AssignStyles(src);
   DeleteChildren();
+  if (!self.Item() || !from.Item()) return;
   AssignChildren(src);
+  if (!self.Item()) return;
   FOwner->FView->FlagFull();
   FOwner->FlagRemeasure();
 }
 
-void TElTreeItem::AssignLook(TElTreeItem* src) {
+bool TElTreeItem::AssignLook(TElTreeItem* src) {
+  TElTreeView::TItemWatch self(FOwner->FView, this), from(src->FOwner->FView, src);
+  const TElFString text = src->GetText();
+  const TElFString hint = from.Item() ? src->GetHint() : TElFString();
+  if (!self.Item() || !from.Item()) return false;
   if (FStaticData) {
-    FStaticData->Text = src->GetText();
-    FStaticData->Hint = src->GetHint();
+    FStaticData->Text = text;
+    FStaticData->Hint = hint;
     TElWideStringList* columns = FStaticData->ColumnText.get();
     // The copy is one change: the item takes care of its consequences here.
     TNotifyEvent onChange = columns->OnChange;
@@ -354,10 +364,6 @@ void TElTreeItem::AssignLook(TElTreeItem* src) {
   const Word own = kStateFocused | kStateSelected;
   SetStateWord(static_cast<Word>((src->FState & ~own) | (FState & own)));
   SetFlagsWord(src->FFlags);
-  if (src->IsHTML() && IsHTML())
-    PrepareHTML();
-  else
-    SetIsHTML(src->IsHTML());
   FImageIndex = src->FImageIndex;
   FStateImageIndex = src->FStateImageIndex;
   FImageIndex2 = src->FImageIndex2;
@@ -374,6 +380,11 @@ void TElTreeItem::AssignLook(TElTreeItem* src) {
   FObjectData = src->FObjectData;
   FDataInterface = src->FDataInterface;
   FTag = src->FTag;
+  if (src->IsHTML() && IsHTML())
+    PrepareHTML();
+  else
+    SetIsHTML(src->IsHTML());
+  return self.Item() && from.Item();
 }
 
 void TElTreeItem::AssignStyles(TElTreeItem* src) {
@@ -388,8 +399,10 @@ void TElTreeItem::AssignStyles(TElTreeItem* src) {
   }
 }
 
+// A child's copy runs handlers, which may delete this item or the source.
 void TElTreeItem::AssignChildren(TElTreeItem* src) {
-  for (int i = 0; i < src->ChildrenCount(); ++i) {
+  TElTreeView::TItemWatch self(FOwner->FView, this), from(src->FOwner->FView, src);
+  for (int i = 0; self.Item() && from.Item() && i < src->ChildrenCount(); ++i) {
     std::unique_ptr<TElTreeItem> child(FList->CreateItem(FOwner));
     TElTreeItem* made = child.get();
     AddChild(child.release());

@@ -68,24 +68,27 @@ int TElTreeItems::VisibleCount() const { return FOwner ? FOwner->VisibleCount() 
 
 // ---------------------------------------------------------------- adding
 
-// Makes an item and links it under the parent at the index (-1: last).
+// Makes an item and links it under the parent at the index (-1: last); nil
+// when the handlers the end of the update runs deleted it.
 TElTreeItem* TElTreeItems::MakeChild(TElTreeItem* parent, int index) {
   TElTreeItem* p = parent ? parent : FRoot;
   if (index != -1 && (index < 0 || index > p->ChildrenCount())) throw EElTreeError(LoadStr(SElTreeItemIndexError));
-  TElTreeUpdateScope scope(FOwner);
   std::unique_ptr<TElTreeItem> made(CreateItem(FOwner));
-  TElTreeItem* item = made.get();
-  if (index == -1)
-    p->AddChild(made.release());
-  else
-    p->InsertChild(index, made.release());
-  if (p->GetExpanded() && p->FullyExpanded()) {
-    FOwner->FView->FlagRows();
-    FOwner->FView->FlagVertical();
+  TElTreeView::TItemWatch item(FOwner->FView, made.get());
+  {
+    TElTreeUpdateScope scope(FOwner);
+    if (index == -1)
+      p->AddChild(made.release());
+    else
+      p->InsertChild(index, made.release());
+    if (p->GetExpanded() && p->FullyExpanded()) {
+      FOwner->FView->FlagRows();
+      FOwner->FView->FlagVertical();
+    }
+    FOwner->FlagRemeasure();
+    FOwner->FView->FlagRepaint();
   }
-  FOwner->FlagRemeasure();
-  FOwner->FView->FlagRepaint();
-  return item;
+  return item.Item();
 }
 
 TElTreeItem* TElTreeItems::AddItem(TElTreeItem* parent) { return MakeChild(parent, -1); }
@@ -97,12 +100,15 @@ TElTreeItem* TElTreeItems::InsertItem(int index, TElTreeItem* parent) {
 }
 
 namespace {
+// Nil stays nil, and so does an item the handlers of its new text deleted.
 TElTreeItem* WithText(TElTreeItem* item, const TElFString& text) {
+  if (!item) return nullptr;
+  TElTreeView::TItemWatch watch(item->Owner()->View(), item);
   item->SetText(text);
-  return item;
+  return watch.Item();
 }
 TElTreeItem* WithData(TElTreeItem* item, void* data) {
-  item->SetData(data);
+  if (item) item->SetData(data);
   return item;
 }
 // The parent a sibling of the item gets (nil: the top level).
@@ -239,17 +245,18 @@ void TElTreeItems::AddLine(int index, const TElFString& line) {
   TElTreeItem* parent = previous;
   while (parent && parent->Level() > depth) parent = parent->Parent();
   if (parent && parent->Level() == depth) parent = parent->Parent();
-  TElTreeItem* item = AddItem(parent);
+  // Each text's OnItemChange may delete the item: the line ends there.
+  TElTreeView::TItemWatch item(FOwner->FView, AddItem(parent));
   const TElFString rest = line.substr(tabs);
   const bool showColumns = FOwner->ShowColumns();
   const int mainColumn = FOwner->MainTreeColumn();
   size_t start = 0;
-  for (int field = 0;; ++field) {
+  for (int field = 0; item.Item(); ++field) {
     const size_t tab = rest.find(L'\t', start);
     const TElFString text = rest.substr(start, tab == TElFString::npos ? TElFString::npos : tab - start);
     if ((field == 0 && !showColumns) || field == mainColumn)
-      item->SetText(text);
-    else if (TElWideStrings* columns = item->ColumnText())
+      item.Item()->SetText(text);
+    else if (TElWideStrings* columns = item.Item()->ColumnText())
       columns->Add(text);
     if (tab == TElFString::npos) break;
     start = tab + 1;
@@ -258,7 +265,21 @@ void TElTreeItems::AddLine(int index, const TElFString& line) {
 
 // ---------------------------------------------------------------- streams
 
-void TElTreeItems::SaveToStream(TStream* stream) { FRoot->WriteData(stream); }
+// A handler that raises leaves no half-written record behind, where the
+// stream can be cut back.
+void TElTreeItems::SaveToStream(TStream* stream) {
+  const Int64 start = stream->Position();
+  try {
+    FRoot->WriteData(stream);
+  } catch (...) {
+    try {
+      stream->SetSize(start);
+      stream->SetPosition(start);
+    } catch (...) {
+    }
+    throw;
+  }
+}
 
 void TElTreeItems::LoadFromStream(TStream* stream) {
   TElTreeUpdateScope scope(FOwner);

@@ -3,6 +3,7 @@
 // wheel and the background picture's size, which go through the same window
 // procedure.
 #include <algorithm>
+#include <optional>
 
 #include "ElTree.hpp"
 #include "ExtCtrls.hpp"
@@ -26,17 +27,7 @@ bool IsKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
 TElTreeItem* TElTreeView::LineHintItemAt(int x, int y, TElHeaderSection*& section) {
   section = nullptr;
   if (x < 0 || y < 0 || x >= ClientWidth() || y >= ClientHeight()) return nullptr;
-  TElTreeItem* found = nullptr;
-  int top = 0;
-  for (int i = 0; i < FVisibleRows->Count(); ++i) {
-    auto* item = static_cast<TElTreeItem*>(static_cast<TObject*>(FVisibleRows->FastGet(i)));
-    const int bottom = top + item->GetHeight();
-    if (y >= top && y < bottom) {
-      found = item;
-      break;
-    }
-    top = bottom;
-  }
+  TElTreeItem* found = GetItemAtY(y);
   TCustomElTree* t = FOwner;
   if (!found || !t->FShowColumns || !t->FHeader) return found;
   TElHeaderSection* fixed = t->FHeader->LeftFixedSection();
@@ -65,13 +56,14 @@ TElFString TElTreeView::GetLineHintText(TElTreeItem* item, TElHeaderSection* sec
   if (section && section->Index() != t->FMainTreeColumn) {
     cell.clear();
     const int column = section->Index();
+    TElHeader::TSectionWatch watch(t->FHeader, section);
     if (t->FVirtualityLevel != vlNone) {
       t->DoVirtualTextNeeded(item, column, cell);
     } else if (TElWideStrings* texts = item->ColumnText()) {
       const int index = column > t->FMainTreeColumn ? column - 1 : column;
       if (index >= 0 && index < texts->GetCount()) cell = texts->Get(index);
     }
-    if (section->Password()) cell = L"******";
+    if (watch.Section() && section->Password()) cell = L"******";
   }
   switch (t->FLineHintType) {
     case lhtMainTextOnly: return main;
@@ -126,15 +118,20 @@ void TElTreeView::LineHintTimer(TObject* /*sender*/) {
   ShowLineHint(FHintX, FHintY);
 }
 
+// The hint's handlers (the virtual texts and hints, OnShowLineHint) find
+// the tree held; a section they delete takes the hint with it.
 void TElTreeView::ShowLineHint(int x, int y) {
   if (FActiveEditor || FFrameSelecting) return;
+  TElTreeHoldScope hold(FOwner);
   TElHeaderSection* section = nullptr;
   TElTreeItem* item = LineHintItemAt(x, y, section);
   if (!item) return;
+  std::optional<TElHeader::TSectionWatch> watch;
+  if (section) watch.emplace(FOwner->FHeader, section);
   const TElFString text = GetLineHintText(item, section);
-  if (text.empty()) return;
   const bool hintText = FOwner->FHintType == shtHintOnly ||
                         (FOwner->FHintType == shtHintOrText && !ShortHint(item->GetHint()).empty());
+  if (text.empty() || (section && !watch->Section())) return;
   if (FOwner->FLineHintMode == shmLong && !hintText && !LineHintTextCut(item, section, text)) return;
   OpenLineHint(item, section, text);
 }
@@ -149,13 +146,12 @@ void TElTreeView::OpenLineHint(TElTreeItem* item, TElHeaderSection* section, TEl
   FHintWnd->SetIsHTML(item->IsHTML());
   FHintWnd->SetBiDiMode(t->BiDiMode());
 
-  // At the text's left edge on the item's row.
-  int rowTop = 0;
-  for (int i = 0; i < FVisibleRows->Count(); ++i) {
-    auto* row = static_cast<TElTreeItem*>(static_cast<TObject*>(FVisibleRows->FastGet(i)));
-    if (row == item) break;
-    rowTop += row->GetHeight();
-  }
+  // At the text's left edge on the item's row; measuring the rows may run
+  // handlers that delete the section.
+  std::optional<TElHeader::TSectionWatch> watch;
+  if (section) watch.emplace(t->FHeader, section);
+  const int rowTop = GetRowRect(FVisibleRows->IndexOf(item)).top;
+  if (section && !watch->Section()) return;
   int x;
   if (!section || section->Index() == t->FMainTreeColumn)
     x = item->TextLeft() - t->FLeftPosition;

@@ -170,6 +170,7 @@ void TCustomElTree::MeasureCell(TElTreeItem* item, int columnNum, TPoint& size) 
 // ---------------------------------------------------------------- column widths
 
 int TCustomElTree::WidestCell(int column) {
+  TElTreeHoldScope hold(this);
   int widest = 0;
   ForEachRow([&](TElTreeItem* item, int, int) {
     TPoint size{0, 0};
@@ -187,8 +188,17 @@ void TCustomElTree::AutoSizeColumn(TElHeaderSection* section) {
     FlagUpdate();
     return;
   }
-  const int width = std::max(FHeader->MeasureSection(section).Width, WidestCell(section->Index()));
-  section->SetWidth(width);
+  FitColumn(section);
+}
+
+// The header's measure of the section or its widest cell: both run
+// handlers, which may delete the section.
+void TCustomElTree::FitColumn(TElHeaderSection* section) {
+  TElHeader::TSectionWatch watch(FHeader, section);
+  const int column = section->Index();
+  const int measured = FHeader->MeasureSection(section).Width;
+  const int widest = watch.Section() ? WidestCell(column) : 0;
+  if (watch.Section()) section->SetWidth(std::max(measured, widest));
 }
 
 void TCustomElTree::AutoSizeAllColumns() {
@@ -201,9 +211,6 @@ void TCustomElTree::AutoSizeAllColumns() {
   TElHeaderSections* sections = FHeader->Sections();
   for (int i = 0; i < sections->Count(); ++i) {
     TElHeaderSection* section = (*sections)[i];
-    if (section->AutoSize()) {
-      const int width = std::max(FHeader->MeasureSection(section).Width, WidestCell(section->Index()));
-      section->SetWidth(width);
-    }
+    if (section->AutoSize()) FitColumn(section);
   }
 }

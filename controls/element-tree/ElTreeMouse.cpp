@@ -34,6 +34,15 @@ TElTreeView::TItemWatch::~TItemWatch() {
   watches.erase(std::find(watches.rbegin(), watches.rend(), &FItem).base() - 1);
 }
 
+TElTreeItem* TElTreeView::HeldFind(const std::function<TElTreeItem*()>& walk) {
+  TItemWatch found(this, nullptr);
+  {
+    TElTreeHoldScope hold(FOwner);
+    found.Watch(walk());
+  }
+  return found.Item();
+}
+
 void TElTreeView::ForgetCellControl(TElCellControl* control) {
   if (!control) return;
   if (FActiveCellControl == control) FActiveCellControl = nullptr;
@@ -232,6 +241,8 @@ void TElTreeView::ToggleExpansion(TElTreeItem* item) {
 void TElTreeView::ScrollChildrenIntoView(TElTreeItem* item) {
   TCustomElTree* t = FOwner;
   if (!item || t->IsUpdating() || !item->Expanded() || !item->FullyExpanded() || !item->FullyVisible()) return;
+  // Measuring runs handlers: the tree is held while the rows are counted.
+  TElTreeHoldScope hold(t);
   FillVisibleRows(t->FTopIndex);
   const int at = FVisibleRows->IndexOf(item);
   if (at < 0) return;

@@ -133,12 +133,14 @@ TRect TElTreeView::PaintRowRect(TElList* rows, int row, int top) {
 }
 
 int TElTreeView::TotalRowsHeight() {
+  TElTreeHoldScope hold(FOwner);
   int total = 0;
   for (int i = 0; i < FVisibleRows->Count(); ++i) total += RowItem(FVisibleRows.get(), i)->GetHeight();
   return total;
 }
 
 void TElTreeView::UpdateLongestWidth() {
+  TElTreeHoldScope hold(FOwner);
   int longest = 0;
   FOwner->ForEachRow([&longest](TElTreeItem* item, int, int) {
     longest = std::max(longest, item->GetWidth());
@@ -191,16 +193,23 @@ void TElTreeView::PaintBackground(TCanvas* canvas, const TRect& r) {
 }
 
 void TElTreeView::Paint() {
-  struct PaintingFlag {
-    bool& flag;
-    ~PaintingFlag() { flag = false; }
-  } painting{FPainting};
-  FPainting = true;
-  TCanvas* canvas = Canvas();
-  // During a size-move the cells fill their own backgrounds.
-  if (!FOwner->FInSizeMove) PaintBackground(canvas, canvas->ClipRect());
-  DrawRows(canvas, FOwner->FLeftPosition, FVisibleRows.get());
-  PaintFrame(canvas);
+  const unsigned deletions = FDeletions;
+  {
+    struct PaintingFlag {
+      bool& flag;
+      ~PaintingFlag() { flag = false; }
+    } painting{FPainting};
+    FPainting = true;
+    TElTreeHoldScope hold(FOwner);
+    TCanvas* canvas = Canvas();
+    // During a size-move the cells fill their own backgrounds.
+    if (!FOwner->FInSizeMove) PaintBackground(canvas, canvas->ClipRect());
+    DrawRows(canvas, FOwner->FLeftPosition, FVisibleRows.get());
+    PaintFrame(canvas);
+  }
+  // The deletions the paint's handlers asked for were done at its end: the
+  // rows they changed are painted next.
+  if (FDeletions != deletions) Invalidate();
 }
 
 // ---------------------------------------------------------------- the pass
@@ -349,14 +358,16 @@ void TElTreeView::DrawRow(TCanvas* canvas, TElTreeItem* item, int row, TRect cel
   } else {
     HDC dc = canvas->Handle();
     const int origin = t->FLeftPosition;
-    TElHeaderSection* fixed = header->LeftFixedSection();
-    if (fixed && !fixed->Visible()) fixed = nullptr;
+    TElHeaderSection* fixedSection = header->LeftFixedSection();
+    if (fixedSection && !fixedSection->Visible()) fixedSection = nullptr;
+    // The cells' handlers may delete sections, the fixed one among them.
+    TElHeader::TSectionWatch fixed(header, fixedSection);
     // What lies under the fixed section before the scrolled cells pass
     // under it comes back before the fixed cell is drawn.
     TBitmap saved;
     TRect fixedRect{};
-    if (fixed) {
-      fixedRect = TRect{fixed->Left(), rowRect.top, fixed->Right(), rowRect.bottom};
+    if (fixedSection) {
+      fixedRect = TRect{fixedSection->Left(), rowRect.top, fixedSection->Right(), rowRect.bottom};
       saved.SetSize(std::max<int>(1, fixedRect.right - fixedRect.left), std::max<int>(1, fixedRect.bottom - fixedRect.top));
       BitBlt(saved.Canvas()->Handle(), 0, 0, fixedRect.right - fixedRect.left, fixedRect.bottom - fixedRect.top, dc,
              fixedRect.left, fixedRect.top, SRCCOPY);
@@ -372,13 +383,13 @@ void TElTreeView::DrawRow(TCanvas* canvas, TElTreeItem* item, int row, TRect cel
     };
     for (int p = 0; p < sections->Count(); ++p) {
       TElHeaderSection* s = sections->GetSectionAt(p);
-      if (!s->Visible() || s == fixed) continue;
+      if (!s->Visible() || s == fixedSection) continue;
       drawSection(s, false);
     }
-    if (fixed) {
+    if (fixed.Section()) {
       BitBlt(dc, fixedRect.left, fixedRect.top, fixedRect.right - fixedRect.left, fixedRect.bottom - fixedRect.top,
              saved.Canvas()->Handle(), 0, 0, SRCCOPY);
-      drawSection(fixed, true);
+      drawSection(fixed.Section(), true);
     }
   }
 
@@ -563,7 +574,12 @@ void TElTreeView::DrawCellText(TCanvas* canvas, TElTreeItem* item, const TElFStr
 void TElTreeView::DrawColumnCell(TCanvas* canvas, TElTreeItem* item, TElHeaderSection* section, TRect cell) {
   TCustomElTree* t = FOwner;
   HDC dc = canvas->Handle();
+  // What the section says is read first: the handlers of the virtual text
+  // and style may delete it.
   const int column = section->Index();
+  const bool password = section->Password(), mainStyle = section->UseMainStyle();
+  const bool ownerDrawn = section->Style() == ElhsOwnerDraw;
+  const UINT align = AlignmentFlags(section->Alignment(), t->FRightAlignedText);
   const int textIndex = column > t->FMainTreeColumn ? column - 1 : column;
   TElFString text;
   if (t->FVirtualityLevel != vlNone) {
@@ -571,13 +587,13 @@ void TElTreeView::DrawColumnCell(TCanvas* canvas, TElTreeItem* item, TElHeaderSe
   } else if (TElWideStrings* texts = item->ColumnText()) {
     if (textIndex >= 0 && textIndex < texts->GetCount()) text = texts->Get(textIndex);
   }
-  if (section->Password()) text = L"******";
+  if (password) text = L"******";
   TElCellStyle* style = nullptr;
   if (t->FVirtualityLevel != vlNone && FScratchStyle) {
     t->DoVirtualStyleNeeded(item, column, FScratchStyle);
     style = FScratchStyle;
   } else if (item->UseStyles()) {
-    style = section->UseMainStyle() ? item->MainStyle() : item->GetStyle(textIndex);
+    style = mainStyle ? item->MainStyle() : item->GetStyle(textIndex);
     if (!style) style = item->MainStyle();
   }
   const bool selectColumn = t->FSelectColumn == column;
@@ -587,7 +603,7 @@ void TElTreeView::DrawColumnCell(TCanvas* canvas, TElTreeItem* item, TElHeaderSe
   if (t->FVerticalLines) --fill.right;
   if (look.fill) FillColour(dc, fill, look.back);
 
-  const bool ownerDraw = (t->FOwnerDrawByColumn && section->Style() == ElhsOwnerDraw) ||
+  const bool ownerDraw = (t->FOwnerDrawByColumn && ownerDrawn) ||
                          (!t->FOwnerDrawByColumn && text == t->FOwnerDrawMask) ||
                          (style && item->UseStyles() && style->Style() == ElhsOwnerDraw);
   if (ownerDraw) {
@@ -617,7 +633,6 @@ void TElTreeView::DrawColumnCell(TCanvas* canvas, TElTreeItem* item, TElHeaderSe
       canvas->Font()->SetStyle(canvas->Font()->Style() + TFontStyles{fsUnderline});
     TElHTMLData* html = item->IsHTML() && IsHtmlText(text) ? item->ColumnHTMLData(textIndex) : nullptr;
     const int width = TextWidth(canvas, item, text, html);
-    const UINT align = AlignmentFlags(section->Alignment(), t->FRightAlignedText);
     const int ii = t->FItemIndent;
     TRect r = cell;
     if (align == DT_CENTER) {
@@ -646,6 +661,9 @@ void TElTreeView::DrawMainCell(TCanvas* canvas, TElTreeItem* item, TRect cell, T
   const int ii = t->FItemIndent;
   TElHeader* header = t->FShowColumns ? t->FHeader : nullptr;
   TElHeaderSection* section = header ? header->Sections()->GetSectionByIndex(t->FMainTreeColumn) : nullptr;
+  // Read before the handlers (pictures, virtual style and text), which may
+  // delete the section.
+  const bool sectionOwnerDrawn = section && section->Style() == ElhsOwnerDraw;
   const bool verticalLine = header && t->FVerticalLines &&
                             (t->FBarStyle ? t->FBarStyleVerticalLines
                                           : (item->BorderStyle() == ibsNone || t->FBarStyleVerticalLines));
@@ -686,7 +704,7 @@ void TElTreeView::DrawMainCell(TCanvas* canvas, TElTreeItem* item, TRect cell, T
 
   const bool plain = !t->FShowButtons && !t->FShowLines && !t->FShowImages && !t->FShowCheckboxes;
   const TElFString text = item->GetText();
-  const bool ownerDraw = (t->FOwnerDrawByColumn && section && section->Style() == ElhsOwnerDraw) ||
+  const bool ownerDraw = (t->FOwnerDrawByColumn && sectionOwnerDrawn) ||
                          (!t->FOwnerDrawByColumn && text == t->FOwnerDrawMask) ||
                          (style && style->Style() == ElhsOwnerDraw);
   if (ownerDraw) {

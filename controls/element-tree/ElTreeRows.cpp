@@ -79,6 +79,7 @@ int TElTreeView::FullRowsThatFit(int& remainder) {
 TRect TElTreeView::GetRowRect(int rowIndex) {
   if (rowIndex < 0 || rowIndex >= FVisibleRows->Count() || ComponentState().Contains(csDestroying))
     return TRect{0, 0, 0, 0};
+  TElTreeHoldScope hold(FOwner);
   int top = 0;
   for (int i = 0; i < rowIndex; ++i) top += static_cast<TElTreeItem*>(FVisibleRows->FastGet(i))->Height();
   const int height = static_cast<TElTreeItem*>(FVisibleRows->FastGet(rowIndex))->Height();
@@ -87,13 +88,15 @@ TRect TElTreeView::GetRowRect(int rowIndex) {
 
 TElTreeItem* TElTreeView::GetItemAtY(int y) {
   if (y < 0) return nullptr;
-  int sum = 0;
-  for (int i = 0; i < FVisibleRows->Count(); ++i) {
-    auto* item = static_cast<TElTreeItem*>(FVisibleRows->FastGet(i));
-    sum += item->Height();
-    if (sum > y) return item;
-  }
-  return nullptr;
+  return HeldFind([&]() -> TElTreeItem* {
+    int sum = 0;
+    for (int i = 0; i < FVisibleRows->Count(); ++i) {
+      auto* item = static_cast<TElTreeItem*>(FVisibleRows->FastGet(i));
+      sum += item->Height();
+      if (sum > y) return item;
+    }
+    return nullptr;
+  });
 }
 
 bool TElTreeView::VariableHeights() const { return FOwner->MultiLineCount() > 0; }
@@ -120,6 +123,7 @@ TElTreeItem* TElTreeView::ItemOfRow(int row) {
 }
 
 int TElTreeView::RowsAbove(int row) {
+  TElTreeHoldScope hold(FOwner);
   TElTreeItem* item = ItemOfRow(row);
   if (!item) return std::max(0, row);
   const int height = ViewHeight();
@@ -133,6 +137,7 @@ int TElTreeView::RowsAbove(int row) {
 }
 
 int TElTreeView::RowsBelow(int row) {
+  TElTreeHoldScope hold(FOwner);
   TElTreeItem* item = ItemOfRow(row);
   if (!item) return std::max(0, row);
   const int height = ViewHeight();
@@ -156,6 +161,7 @@ int TElTreeView::LastTopRow() {
 // ---------------------------------------------------------------- filling
 
 void TElTreeView::FillVisibleRows(int first) {
+  TElTreeHoldScope hold(FOwner);
   FVisibleRows->Clear();
   TElTreeItem* item = ItemOfRow(first);
   if (first == FOwner->FTopIndex) FTopItem = item;

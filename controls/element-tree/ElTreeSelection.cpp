@@ -2,7 +2,6 @@
 // delayed notification and the automatic expand and collapse), the
 // multi-select operations, and the fix-up that keeps focus and selection
 // off items the filter hides.
-#include <unordered_set>
 #include <vector>
 
 #include "ElTree.hpp"
@@ -12,31 +11,21 @@ namespace {
 
 TElTreeItem* ItemAt(TElList* list, int index) { return static_cast<TElTreeItem*>(list->FastGet(index)); }
 
-// Whether an item of a list copied before handlers ran still exists: once a
-// handler deleted items, the tree's items are gathered again (once per
-// deletion), so that a walk never reaches a freed item.
-class TLiveItems {
- public:
-  explicit TLiveItems(TCustomElTree* tree) : tree_(tree), seen_(Deletions()) {}
-  bool Alive(TElTreeItem* item) {
-    if (Deletions() != seen_) {
-      seen_ = Deletions();
-      live_.clear();
-      for (int i = 0; i < tree_->AllItems()->Count(); ++i) live_.insert(ItemAt(tree_->AllItems(), i));
-      checking_ = true;
-    }
-    return !checking_ || live_.count(item) > 0;
-  }
-
- private:
-  unsigned Deletions() const { return tree_->View() ? tree_->View()->Deletions() : 0; }
-  TCustomElTree* tree_;
-  unsigned seen_;
-  bool checking_ = false;
-  std::unordered_set<TElTreeItem*> live_;
-};
-
 }  // namespace
+
+TLiveItems::TLiveItems(TCustomElTree* tree) : tree_(tree), seen_(Deletions()) {}
+
+bool TLiveItems::Alive(TElTreeItem* item) {
+  if (Deletions() != seen_) {
+    seen_ = Deletions();
+    live_.clear();
+    for (int i = 0; i < tree_->AllItems()->Count(); ++i) live_.insert(ItemAt(tree_->AllItems(), i));
+    checking_ = true;
+  }
+  return !checking_ || live_.count(item) > 0;
+}
+
+unsigned TLiveItems::Deletions() const { return tree_->View() ? tree_->View()->Deletions() : 0; }
 
 // Hidden by the filter: the item or one of its ancestors is Hidden while the
 // tree filters.
@@ -68,9 +57,12 @@ void TElTreeView::ToggleSelection(TElTreeItem* item) {
   }
   if (TElTreeItem* old = FSelected; old && old != item) {
     old->SetStateWord(old->FState & ~kStateSelected);
+    TItemWatch former(this, old);
     old->UpdateItem();
-    tree->DoItemSelectedChange(old);
-    if (item && !watch.Item()) return;
+    if (former.Item()) tree->DoItemSelectedChange(old);
+    // A handler that moved the focus meanwhile (deleting the selected item
+    // moves it) took the selection with it.
+    if (item && (!watch.Item() || FFocused != item)) return;
   }
   FSelected = item;
   if (item && !item->Selected()) {
@@ -110,8 +102,8 @@ bool TCustomElTree::SetFocusedItemEx(TElTreeItem* item, bool force, bool delayed
     // Single selection follows the focus; a multiple one is the caller's.
     if (!FMultiSelect) {
       FView->ToggleSelection(item);
-      // A selection handler deleted the item; its deletion moved the focus.
-      if (item && !watch.Item()) return true;
+      // A selection handler deleted the item or moved the focus elsewhere.
+      if (item && (!watch.Item() || FView->FFocused != item)) return true;
     }
     if (item) {
       item->SetStateWord(item->FState | kStateFocused);
@@ -121,6 +113,8 @@ bool TCustomElTree::SetFocusedItemEx(TElTreeItem* item, bool force, bool delayed
     }
   }
   if (!IsDestroying() && item) ScrollFocusedIntoLastRow(item);
+  // The scroll's handlers may delete the item; its deletion moved the focus.
+  if (item && !watch.Item()) return true;
   if (FChangeDelay != 0 && delayed && FDelayTimer) {
     FDelayedItem = item;
     FDelayTimer->SetEnabled(false);
