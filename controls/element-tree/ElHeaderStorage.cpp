@@ -75,7 +75,10 @@ void TCustomElHeader::RestoreFromStorage() {
       std::int32_t align = 0, width = 0, sortOrder = 0;
       bool visible = false, expanded = false;
       storage_->ReadInteger(key, "Align", 0, align);
+      // The change's and the new height's handlers may delete the section.
+      TSectionWatch watch(this, s);
       if (align >= hsaLeft && align <= hsaRight) s->SetAlignment(static_cast<TElSAlignment>(align));
+      if (!watch.Section()) continue;
       storage_->ReadBool(key, "Visible", s->StoredVisible(), visible);
       s->storedVisible_ = visible;
       storage_->ReadBool(key, "Expanded", s->Expanded(), expanded);
@@ -87,6 +90,7 @@ void TCustomElHeader::RestoreFromStorage() {
       if (s->Resizable() && layout_.StickySections() && storedWidth > 0)
         width = static_cast<std::int32_t>(static_cast<Int64>(Width()) * width / storedWidth);
       s->SetWidth(width);
+      if (!watch.Section()) continue;
       storage_->ReadInteger(key, "SortOrder", s->SortMode(), sortOrder);
       if (sortOrder >= hsmNone && sortOrder <= hsmDescend) s->SetSortMode(static_cast<TElSSortMode>(sortOrder));
     }

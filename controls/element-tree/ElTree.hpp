@@ -1311,6 +1311,7 @@ class TElTreeView : public TCustomControl {
   void NavigateTo(Word key, TElTreeItem*& target, int& row, TShiftState shift);
   // The scroll after a move left the focused item off screen.
   void ScrollAfterMove(Word key, TElTreeItem* target, int row);
+  TElTreeItem* NextItemFor(Word key, int& row, bool& wasSelected);
   // The shown row of an item (-1 when not shown), quick for rows on screen.
   int RowOf(TElTreeItem* item);
   bool Usable(TElTreeItem* item) const;
@@ -1389,14 +1390,81 @@ class TElTreeView : public TCustomControl {
   // What a handler may do, and how the tree goes on after one. Any event
   // the tree or its header fires may run application code that deletes an
   // item (the one told about, its parent, its siblings, all of them), frees
-  // a header section or a cell control, or moves the focus. An operation
-  // that goes on after firing one holds what it still needs in a watch (a
-  // TItemWatch for an item, the header's TSectionWatch for a section) and,
-  // when a watch reads nil, does only what is left without it and stops.
-  // A deletion interrupted by the deletion of an ancestor is finished by
-  // that one. The sort alone, which holds every child of the lists it
-  // reorders, keeps deletions away instead: those asked for while it runs
-  // wait for its end (DeferDeletion), and moves are refused.
+  // a header section, a cell control or an in-place editor, or moves the
+  // focus. An operation that goes on after firing one holds what it still
+  // needs in a watch (a TItemWatch for an item, the header's TSectionWatch
+  // for a section, the editor's own life flag) and, when a watch reads nil,
+  // does only what is left without it and stops. A deletion interrupted by
+  // the deletion of an ancestor is finished by that one. Walks that hold
+  // items between their steps keep deletions away instead (the sort, and
+  // TElTreeHoldScope for measuring, painting, searching and the stream):
+  // those asked for meanwhile wait for the walk's end (DeferDeletion), and
+  // moves are refused. An adder whose new item a handler deleted answers
+  // nil. The end of an update runs handlers too (sorting, measuring, the
+  // scroll bars, painting): what follows one is watched alike.
+  //
+  // The events and what fires them ("held": inside a held walk):
+  //   OnItemChange          SetText and the column texts (adders, AddLine, the
+  //                         lines, an accepted edit, the stream's end of a
+  //                         record), SetState, a check box's click
+  //   OnItemDeletion        Delete, DeleteChildren, Clear, Assign, the lines,
+  //                         LoadFromStream; deletions that waited for a walk
+  //   OnItemExpanding, -Collapsing, OnItemExpand, -Collapse
+  //                         Expand, Collapse (recursive too), SetExpanded,
+  //                         FullExpand, FullCollapse, ExpandAllParents and
+  //                         what shows an item (EnsureVisible, the search,
+  //                         an edit), keys, buttons, double clicks, drags,
+  //                         AutoExpand and AutoCollapse on a focus move
+  //   OnChanging, OnItemFocused
+  //                         SetFocusedItem(Ex), SetFocused, the selection
+  //                         anchor in single selection, keys, clicks, the
+  //                         search, the header lookup, the delay timer, the
+  //                         deletion of the focused item, a collapse that
+  //                         takes the focus out
+  //   OnItemSelectedChange, OnAfterSelectionChange
+  //                         SetSelected, the Select/Deselect/Invert
+  //                         operations, focus moves in single selection,
+  //                         keys, clicks, the frame (held), a collapse with
+  //                         DeselectChildrenOnCollapse, deletions
+  //   OnItemChecked         a click on a check box
+  //   OnCompareItems, OnSortBegin, OnSortEnd
+  //                         Sort, SortChildren, a header click, text and
+  //                         moves under the adding sort modes, the end of an
+  //                         update with a re-sort waiting (held by the sort)
+  //   OnVirtualTextNeeded, -StyleNeeded, -HintNeeded, -ValueNeeded,
+  //   OnMeasureItemPart, OnItemPicDraw, OnItemPicDraw2, OnHTMLImageNeeded
+  //                         measuring (row heights for hit tests, paging,
+  //                         scrolling and the rows on screen; widths for the
+  //                         columns and the scroll bars), painting, the
+  //                         searches and the header lookup, line hints, an
+  //                         edit's start, sort keys, HTML preparation, a
+  //                         copy from a virtual item (all held but the copy
+  //                         and the edit, which watch)
+  //   OnItemDraw, OnItemPostDraw, OnHeaderColumnDraw
+  //                         painting (held; nothing fires OnItemPreDraw)
+  //   OnItemSave, OnCellStyleSave, OnItemLoad, OnCellStyleLoad
+  //                         SaveToStream, LoadFromStream, the form's "Data"
+  //                         (held: each child count is what follows it)
+  //   OnTryEdit, OnInplaceEditorNeeded, an editor's OnBeforeOperation,
+  //   OnAfterOperation      EditItem (keys, clicks, the edit timer), EndEdit,
+  //                         the deletion of the edited item
+  //   OnScroll              the scroll bars, ScrollByCode
+  //   OnHotTrack, OnShowLineHint, OnLinkClick
+  //                         mouse moves, the hint timer, a click on a link
+  //   OnHeaderColumnClick, -Resize, -Move, OnHeaderSectionAutoSize,
+  //   -FilterCall, -Expand, -Collapse, OnHeaderLookup(Done), OnHeaderResize,
+  //   OnHeaderSectionMeasure, OnHeaderMouseDown, the header's own events
+  //                         the header's mouse (clicks, resizes, drags,
+  //                         buttons), section setters (Width, Visible, Text
+  //                         and what changes the header's height or measures
+  //                         it), MoveSection, SectionsOrder, Add-,
+  //                         Insert- and DeleteSection, the section stream,
+  //                         automatic sizing of the columns
+  //   a cell control's triggers
+  //                         presses, releases, double clicks and moves over
+  //                         its cell
+  //   the standard events (clicks, keys, mouse, wheel, focus) and the drag
+  //   and scroll-bar events the view's window messages
   //
   // An item pointer that the view clears when the item is deleted.
   class TItemWatch {

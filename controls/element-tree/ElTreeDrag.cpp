@@ -142,6 +142,8 @@ void TElTreeView::FreeDragTimer(TTimer*& timer) {
 }
 
 int TElTreeView::DragScrollDirection(int y) {
+  // Measuring the rows runs handlers.
+  TElTreeHoldScope hold(FOwner);
   const int rows = FVisibleRows->Count();
   if (rows == 0) return 0;
   auto height = [this](int row) { return static_cast<TElTreeItem*>(FVisibleRows->FastGet(row))->Height(); };
@@ -200,10 +202,12 @@ void TElTreeView::DragOverItem(TDragObject* /*source*/, int x, int y, bool& acce
   TElTreeItem* item = GetItemAtY(y);
   if (item && !item->Enabled() && !FOwner->FIgnoreEnabled) item = nullptr;
   // The target's row in tree coordinates, for the tree's operation.
+  // FDropTrg is the item here. Measuring the rows may run handlers; the view
+  // forgot an item they deleted.
   auto tellTree = [this, item, x, y] {
     TRect r{0, 0, 0, 0};
     if (item) FOwner->GetItemRect(FVisibleRows->IndexOf(item), r);
-    FOwner->DoDragTargetChange(item, r, x, y + Top());
+    FOwner->DoDragTargetChange(FDropTrg, r, x, y + Top());
   };
   if (item == FDropTrg && !FOwner->OnDragTargetChange) {
     // The mark's colour says whether the drop is accepted. An override of

@@ -156,8 +156,12 @@ void TElTreeView::FrameWheel(int wheelDelta, int x, int y) {
   if (FFrameSelecting) DrawFrame(true);
 }
 
+// Measuring the corners' rows and the items' widths runs handlers, and so
+// does the selection: the tree is held, deletions asked meanwhile wait for
+// the end.
 void TElTreeView::UpdateFrameSelection() {
   TCustomElTree* t = FOwner;
+  TElTreeHoldScope hold(t);
   TElList* all = t->FAllItems.get();
   int lo = FFrameStartItem ? FFrameStartItem->AbsoluteIndex() : -1;
   int hi = FFrameEndItem ? FFrameEndItem->AbsoluteIndex() : -1;

@@ -140,14 +140,16 @@ void TCustomElTree::HeaderLookup(TObject* /*sender*/, TElHeaderSection* section,
   if (!FAutoLookup || !watch.Section()) return;
   const AnsiString wanted = AnsiUpperCase(text);
   const int column = section->Index();
-  for (int i = 0; i < FAllItems->Count(); ++i) {
-    auto* item = static_cast<TElTreeItem*>(FAllItems->FastGet(i));
-    if (AnsiUpperCase(WideToAnsi(CellText(item, column))) != wanted) continue;
-    TElTreeView::TItemWatch found(FView, item);
-    SetFocusedItem(item);
-    if (found.Item()) EnsureVisible(item);
-    return;
-  }
+  // A virtual text comes from a handler: the search holds the tree.
+  TElTreeView::TItemWatch found(FView, FView->HeldFind([&]() -> TElTreeItem* {
+    for (int i = 0; i < FAllItems->Count(); ++i) {
+      auto* item = static_cast<TElTreeItem*>(FAllItems->FastGet(i));
+      if (AnsiUpperCase(WideToAnsi(CellText(item, column))) == wanted) return item;
+    }
+    return nullptr;
+  }));
+  if (found.Item()) SetFocusedItem(found.Item());
+  if (found.Item()) EnsureVisible(found.Item());
 }
 
 void TCustomElTree::HeaderLookupDone(TObject* /*sender*/, TElHeaderSection* section, const AnsiString& text,

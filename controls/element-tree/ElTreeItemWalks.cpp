@@ -160,29 +160,32 @@ TElTreeItem* TElTreeItems::FindItem(TElTreeItem* startItem, const TElFString& te
   if (startItem && startItem->IsRoot()) startItem = nullptr;
   const TElFString wanted = noCase ? WideUpperCase(text) : text;
   const int subtreeEnd = startItem ? startItem->AbsoluteIndex() + startItem->FDescendants : Count() - 1;
-  TElTreeItem* found = nullptr;
-  IterateFrom(
-      visibleOnly, !visibleOnly,
-      [&](TElTreeItem* item, int, bool& goOn, void*, TCustomElTree*) {
-        if (item == startItem && !checkStartItem) return;
-        if (subItemsOnly && item->AbsoluteIndex() > subtreeEnd) {
-          goOn = false;
-          return;
-        }
-        bool match;
-        if (lookForData) {
-          match = item->Data() == data;
-        } else {
-          const TElFString cell = CellText(item, column);
-          match = noCase ? WideUpperCase(cell) == wanted : cell == wanted;
-        }
-        if (match) {
-          found = item;
-          goOn = false;
-        }
-      },
-      nullptr, startItem);
-  return found;
+  // A virtual text comes from a handler: the search holds the tree.
+  return FOwner->View()->HeldFind([&] {
+    TElTreeItem* found = nullptr;
+    IterateFrom(
+        visibleOnly, !visibleOnly,
+        [&](TElTreeItem* item, int, bool& goOn, void*, TCustomElTree*) {
+          if (item == startItem && !checkStartItem) return;
+          if (subItemsOnly && item->AbsoluteIndex() > subtreeEnd) {
+            goOn = false;
+            return;
+          }
+          bool match;
+          if (lookForData) {
+            match = item->Data() == data;
+          } else {
+            const TElFString cell = CellText(item, column);
+            match = noCase ? WideUpperCase(cell) == wanted : cell == wanted;
+          }
+          if (match) {
+            found = item;
+            goOn = false;
+          }
+        },
+        nullptr, startItem);
+    return found;
+  });
 }
 
 TElTreeItem* TElTreeItems::FindItemByProc(TElTreeItem* startItem, bool checkStartItem, bool subItemsOnly,
@@ -190,22 +193,26 @@ TElTreeItem* TElTreeItems::FindItemByProc(TElTreeItem* startItem, bool checkStar
                                           const TElLookupCompareProc& proc) {
   if (startItem && startItem->IsRoot()) startItem = nullptr;
   const int subtreeEnd = startItem ? startItem->AbsoluteIndex() + startItem->FDescendants : Count() - 1;
-  TElTreeItem* found = nullptr;
-  IterateFrom(
-      visibleOnly, includeCollapsed,
-      [&](TElTreeItem* item, int, bool& goOn, void*, TCustomElTree*) {
-        if (item == startItem && !checkStartItem) return;
-        if (subItemsOnly && item->AbsoluteIndex() > subtreeEnd) {
-          goOn = false;
-          return;
-        }
-        if (proc(item, procData)) {
-          found = item;
-          goOn = false;
-        }
-      },
-      nullptr, startItem);
-  return found;
+  // The test is the caller's code, which may delete items: the search holds
+  // the tree.
+  return FOwner->View()->HeldFind([&] {
+    TElTreeItem* found = nullptr;
+    IterateFrom(
+        visibleOnly, includeCollapsed,
+        [&](TElTreeItem* item, int, bool& goOn, void*, TCustomElTree*) {
+          if (item == startItem && !checkStartItem) return;
+          if (subItemsOnly && item->AbsoluteIndex() > subtreeEnd) {
+            goOn = false;
+            return;
+          }
+          if (proc(item, procData)) {
+            found = item;
+            goOn = false;
+          }
+        },
+        nullptr, startItem);
+    return found;
+  });
 }
 
 // ---------------------------------------------------------------- rewrite

@@ -31,7 +31,13 @@ int TElTreeView::RowOf(TElTreeItem* item) {
 
 // ---------------------------------------------------------------- targets
 
+// Measuring the rows runs handlers: the tree is held, and the answer is nil
+// when the deletions that waited took it.
 TElTreeItem* TElTreeView::GetNextItem(Word key, int& row, bool& wasSelected) {
+  return HeldFind([&] { return NextItemFor(key, row, wasSelected); });
+}
+
+TElTreeItem* TElTreeView::NextItemFor(Word key, int& row, bool& wasSelected) {
   row = -1;
   wasSelected = false;
   TCustomElTree* t = FOwner;

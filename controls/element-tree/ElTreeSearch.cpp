@@ -109,17 +109,17 @@ bool TElTreeView::SearchKey(char key) {
     FSearchText += key;
   }
   if (FSearchText.empty()) return false;
+  // A virtual text comes from a handler: the search holds the tree.
   TElTreeItems* items = FOwner->Items();
-  for (int i = 0; i < items->Count(); ++i) {
-    TElTreeItem* item = items->GetItem(i);
-    if (!StartsWith(item->GetText(), FSearchText)) continue;
-    // The expand and focus handlers that run here may delete the item.
-    TItemWatch found(this, item);
-    FOwner->EnsureVisible(item);
-    if (found.Item()) item->SetFocused(true);
-    if (found.Item()) item->SetSelected(false);
-    break;
-  }
+  TItemWatch found(this, HeldFind([&]() -> TElTreeItem* {
+    for (int i = 0; i < items->Count(); ++i)
+      if (StartsWith(items->GetItem(i)->GetText(), FSearchText)) return items->GetItem(i);
+    return nullptr;
+  }));
+  // The expand and focus handlers that run here may delete the item.
+  if (found.Item()) FOwner->EnsureVisible(found.Item());
+  if (found.Item()) found.Item()->SetFocused(true);
+  if (found.Item()) found.Item()->SetSelected(false);
   StartOrRenewSearchTimeout();
   return false;
 }

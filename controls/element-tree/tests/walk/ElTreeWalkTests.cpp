@@ -398,6 +398,10 @@ std::vector<std::pair<const char*, TreeWalk::Op>> TreeWalk::Ops() {
        }},
       {"find", [this](E) {
          Items()->FindItem(Any(), Text(), nullptr, static_cast<int>(R(4)) - 1, false, R(2), R(2), R(2), R(2));
+         // The caller's own tests and steps are as hostile as its handlers.
+         const auto test = [this](TElTreeItem* i, void*) { return Strike(nullptr, i, nullptr), S(50) == 0; };
+         Items()->FindItemByProc(Any(), R(2), R(2), R(2), R(2), nullptr, test);
+         Items()->Iterate(R(2), R(2), [&](TElTreeItem* i, int, bool& on, void*, TCustomElTree*) { on = !test(i, nullptr); }, nullptr);
          if (TElHeaderSection* s = AnySection()) tree->AutoSizeColumn(s);
        }},
       {"control", [this](E) {
