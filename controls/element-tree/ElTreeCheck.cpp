@@ -91,6 +91,10 @@ std::string TElTreeInvariants::Check(TCustomElTree* tree) {
       if (!seen.count(item)) return "the selection list holds an item that is not in the tree";
     }
     if (listed != selectedBits) return "the selection list and the selected bits differ";
+  } else {
+    // A single selection is the anchor alone.
+    for (TElTreeItem* item : selectedBits)
+      if (item != tree->FView->FSelected) return Describe(item) + " is selected beside the anchor";
   }
 
   TElTreeView* view = tree->FView;

@@ -61,8 +61,8 @@ void TElTreeView::ToggleSelection(TElTreeItem* item) {
     old->UpdateItem();
     if (former.Item()) tree->DoItemSelectedChange(old);
     // A handler that moved the focus meanwhile (deleting the selected item
-    // moves it) took the selection with it.
-    if (item && (!watch.Item() || FFocused != item)) return;
+    // moves it) took the selection with it, also from a focus on nothing.
+    if ((item && !watch.Item()) || FFocused != item) return;
   }
   FSelected = item;
   if (item && !item->Selected()) {
@@ -103,7 +103,7 @@ bool TCustomElTree::SetFocusedItemEx(TElTreeItem* item, bool force, bool delayed
     if (!FMultiSelect) {
       FView->ToggleSelection(item);
       // A selection handler deleted the item or moved the focus elsewhere.
-      if (item && (!watch.Item() || FView->FFocused != item)) return true;
+      if ((item && !watch.Item()) || FView->FFocused != item) return true;
     }
     if (item) {
       item->SetStateWord(item->FState | kStateFocused);

@@ -202,6 +202,8 @@ int main() {
   row("page down to the end", &Times::pages);
   row("one screen painted", &Times::screen);
   std::printf("pages: TElTree %d, SysTreeView %d\n", ours.front().pageCount, system.front().pageCount);
+  // The class library's shut-down does not flush a redirected output.
+  std::fflush(stdout);
   form->Free();
   return 0;
 }
