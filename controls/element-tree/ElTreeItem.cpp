@@ -303,14 +303,15 @@ void TElTreeItem::OnColumnTextChange(TObject* /*sender*/) {
       if (!self.Item()) return;
     }
   }
-  TElTreeUpdateScope scope(FOwner);
   FOwner->FlagColumnWidths();
   if ((Multiline() && FOwner->AdjustMultilineHeight()) || IsHTML()) {
     FHeightCache = 0xFFFF;
     if (IsHTML() && !PrepareColumnHTML()) return;
+    TElTreeUpdateScope scope(FOwner);
     FOwner->FView->FlagFull();
   }
-  UpdateItem();
+  // The end of the update may have run handlers that deleted the item.
+  if (self.Item()) UpdateItem();
 }
 
 // ---------------------------------------------------------------- state
@@ -419,6 +420,7 @@ void TElTreeItem::Expand(bool recursive) {
 // Over the children the item has now: one that the handlers of an earlier
 // step deleted is skipped, so that the others are all reached.
 bool TElTreeItem::ForEachChild(void (*step)(TElTreeItem*)) {
+  if (!HasChildren()) return true;
   TElTreeView::TItemWatch self(FOwner->FView, this);
   std::vector<TElTreeItem*> children(static_cast<size_t>(ChildrenCount()));
   for (size_t i = 0; i < children.size(); ++i) children[i] = GetChild(static_cast<int>(i));
@@ -529,16 +531,18 @@ void TElTreeItem::SetCheckBoxType(TElCheckBoxType value) {
   if (ShowCheckBox()) UpdateItem();
 }
 
-// The repaints wait for the end of one update: a paint runs handlers.
+// A repaint outside an update paints now, which runs the paint's handlers:
+// the item is watched across each.
 void TElTreeItem::SetChecked(bool value) {
-  std::optional<TElTreeUpdateScope> scope;
-  if (FOwner) scope.emplace(FOwner);
+  std::optional<TElTreeView::TItemWatch> self;
+  if (FOwner && FOwner->FView) self.emplace(FOwner->FView, this);
+  const auto gone = [&self] { return self && !self->Item(); };
   Byte state = value ? ecbChecked : ecbUnchecked;
   if (state != FCheckBoxState) SetCheckBoxState(static_cast<TElCheckBoxState>(state));
-  if (!value || FCheckBoxType != ectRadioButton || !FParent) return;
+  if (gone() || !value || FCheckBoxType != ectRadioButton || !FParent) return;
   // A checked radio button unchecks the radio buttons beside it; check
   // boxes among them keep their state.
-  for (int i = 0; i < FParent->ChildrenCount(); ++i) {
+  for (int i = 0; !gone() && i < FParent->ChildrenCount(); ++i) {
     TElTreeItem* sibling = FParent->GetChild(i);
     if (sibling != this && sibling->FCheckBoxType == ectRadioButton && sibling->FCheckBoxState != ecbUnchecked)
       sibling->SetCheckBoxState(ecbUnchecked);
