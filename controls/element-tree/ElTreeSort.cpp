@@ -312,35 +312,6 @@ bool SortNearlyOrdered(std::vector<TElTreeItem*>& v, size_t budget, Compare& com
   return true;
 }
 
-// The sorting depth of the tree for the scope's life; the outermost scope
-// then does the deletions that waited for the sort. Their errors give way
-// to one already on its way to the caller.
-class TSortingScope {
- public:
-  explicit TSortingScope(TCustomElTree* tree, int& depth)
-      : tree_(tree), depth_(depth), exceptions_(std::uncaught_exceptions()) {
-    ++depth_;
-  }
-  ~TSortingScope() noexcept(false) {
-    if (--depth_ > 0) return;
-    if (std::uncaught_exceptions() == exceptions_) {
-      tree_->RunDeferredDeletions();
-      return;
-    }
-    try {
-      tree_->RunDeferredDeletions();
-    } catch (...) {
-    }
-  }
-  TSortingScope(const TSortingScope&) = delete;
-  TSortingScope& operator=(const TSortingScope&) = delete;
-
- private:
-  TCustomElTree* tree_;
-  int& depth_;
-  int exceptions_;
-};
-
 }  // namespace
 
 bool TCustomElTree::DeferDeletion(TElTreeItem* item, bool childrenOnly) {
@@ -367,7 +338,7 @@ void TCustomElTree::RunDeferredDeletions() {
 
 void TCustomElTree::SortItemChildren(TElTreeItem* item, bool recursive) {
   if (!item || item->FOwner != this) return;
-  TSortingScope sorting(this, FSortingDepth);
+  TElTreeHoldScope sorting(this);
   const int count = item->ChildrenCount();
   if (count == 0 || (count == 1 && !recursive)) return;
   TElTreeUpdateScope scope(this);
@@ -458,7 +429,7 @@ void TCustomElTree::Sort(bool recursive) {
   if (!FItems) return;
   DoSortBegin();
   {
-    TSortingScope sorting(this, FSortingDepth);
+    TElTreeHoldScope sorting(this);
     SortItemChildren(FItems->Root(), recursive);
   }
   DoSortEnd();
