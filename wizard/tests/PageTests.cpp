@@ -315,8 +315,7 @@ TEST(TargetFolderCheck, RefusesEachKindWithItsMessageAndKeepsTheRestAsTyped) {
   }
 }
 
-// A server that does not answer holds the system's calls for half a minute
-// and more: the page gives it up after a few seconds.
+// A server that does not answer holds the system's calls for half a minute and more: given up after seconds.
 TEST(TargetFolderCheck, AServerThatDoesNotAnswerIsRefusedWithinSeconds) {
   WizardTestSeams::RootQueryProc = [](const TElFString&) { return Sleep(20000), true; };
   const DWORD start = GetTickCount();
@@ -425,7 +424,6 @@ TEST_F(FolderPage, OpensOnTheTargetAndFollowsTheSelection) {
   EXPECT_EQ(edit->GetSelStart(), int(edit->Text().size()));
   EXPECT_EQ(edit->FirstColumn(), 0) << "the folder is in sight, not scrolled past";
   EXPECT_EQ(InstallSettings->TargetFolder, "c:\\windows\\system32\\Lumbrix 2008") << "opening chooses nothing";
-  const TElFString onDesktop = AnsiToWide(AddTrailingBackslash(DesktopFolder) + "Lumbrix 2008");
 
   // The computer has no folder: the edit empties, and forward says why.
   TElTreeItem* computer = desktop->GetFirstChild();
@@ -468,7 +466,7 @@ TEST_F(FolderPage, OpensOnTheTargetAndFollowsTheSelection) {
   EXPECT_EQ(tree->ItemFocused(), row);
 
   tree->SetFocusedItem(desktop);
-  EXPECT_EQ(edit->Text(), onDesktop);
+  EXPECT_EQ(edit->Text(), AnsiToWide(AddTrailingBackslash(DesktopFolder) + "Lumbrix 2008"));
 }
 
 TEST_F(FolderPage, TypedFoldersAreRefusedWithTheirMessageOrKeptExactlyAsTyped) {
@@ -490,11 +488,8 @@ TEST_F(FolderPage, TypedFoldersAreRefusedWithTheirMessageOrKeptExactlyAsTyped) {
 
 TEST_F(FolderPage, AnErrorIsToldInTheWizardsWords) {
   TellErrorsInTheWizardsWords();
-  try {
-    throw Exception("A component named Step2_LicensePanel already exists");
-  } catch (...) {
-    Application->HandleException(nullptr);
-  }
+  try { throw Exception("A component named Step2_LicensePanel already exists"); }
+  catch (...) { Application->HandleException(nullptr); }
   Application->OnException = nullptr;
   EXPECT_EQ(boxes.at(0).Text, LoadText(IDS_PROGRAM_FAILED));
   EXPECT_EQ(std::exchange(WizardExitCode, wecCancelled), wecProgramFailed);

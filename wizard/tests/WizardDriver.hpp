@@ -68,9 +68,8 @@ bool Painted(const TPageWindows& page, DWORD timeoutMs = 5000);
 
 // Width of a window, or -1 when it is gone.
 int WindowWidth(HWND window);
-// A click as the mouse gives it: button down and up at the window's centre,
-// posted; a double click adds the double click's press and its release.
-// False when the window is gone or hidden.
+// A click as the mouse gives it: button down and up at the window's centre, posted; a double
+// click adds the double click's press and its release. False when the window is gone or hidden.
 enum class TClick { Single, Double };
 bool PostClick(HWND button, TClick click = TClick::Single);
 

@@ -429,8 +429,7 @@ INSTANTIATE_TEST_SUITE_P(By, WizardFailure,
 
 class WizardFolder : public WizardScenario {
  protected:
-  // Welcome, Licence, Ready, then "Выбрать папку": the folder page, opened
-  // on the target.
+  // Welcome, Licence, Ready, then "Выбрать папку": the folder page, opened on the target.
   void WalkToFolderPage() {
     ASSERT_NO_FATAL_FAILURE(Expect(TPage::Welcome));
     ASSERT_NO_FATAL_FAILURE(Forward());
@@ -446,10 +445,10 @@ class WizardFolder : public WizardScenario {
     EXPECT_EQ(text, Wide(InstallSettings->TargetFolder));
   }
   HWND Edit() { return wizard_->Windows().FolderEdit; }
-  // Down keys to the tree's rows until the edit names the folder.
-  void DownUntil(const std::wstring& text) {
+  // Down keys (or the key given) to the tree's rows until the edit names the folder.
+  void DownUntil(const std::wstring& text, WORD key = VK_DOWN, int times = 60) {
     std::wstring last;
-    ASSERT_TRUE(wizdrive::PostKeysUntilText(wizard_->Windows().FolderView, Edit(), {VK_DOWN}, text, 60, last))
+    ASSERT_TRUE(wizdrive::PostKeysUntilText(wizard_->Windows().FolderView, Edit(), {key}, text, times, last))
         << "the edit stopped at " << Ansi(last) << ", not " << Ansi(text);
   }
   void Open() { ASSERT_TRUE(wizdrive::PostKeys(wizard_->Windows().FolderView, {VK_RIGHT})); }
@@ -470,11 +469,8 @@ TEST_F(WizardFolder, AFolderChosenInTheTreeByKeysGetsTheProduct) {
   ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
   Start(DemoPayload());
   ASSERT_NO_FATAL_FAILURE(WalkToFolderPage());
-  // From the desktop: the computer (no folder: the edit empties), the
-  // drive, the folder.
-  std::wstring last;
-  ASSERT_TRUE(wizdrive::PostKeysUntilText(wizard_->Windows().FolderView, Edit(), {VK_HOME},
-                                          Wide(AddTrailingBackslash(DesktopFolder) + "Lumbrix 2008"), 1, last));
+  // From the desktop: the computer (no folder: the edit empties), the drive, the folder.
+  ASSERT_NO_FATAL_FAILURE(DownUntil(Wide(AddTrailingBackslash(DesktopFolder) + "Lumbrix 2008"), VK_HOME, 1));
   ASSERT_NO_FATAL_FAILURE(DownUntil(L""));
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_NO_FATAL_FAILURE(DownUntil(L"C:\\Lumbrix 2008"));

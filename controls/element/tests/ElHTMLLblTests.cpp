@@ -284,7 +284,6 @@ TEST_F(LabelPaint, ARightToLeftLabelReadsAndAlignsFromTheRight) {
                                                                         << c.alignment;
   }
   EXPECT_FALSE(paint(L"ab.", bdLeftToRight, taLeftJustify) == paint(L".ab", bdLeftToRight, taLeftJustify));
-  // The application's hint window reads in the label's order too.
   TApplication::HintWindowClass = ClassOf<TElHintWindow>();
   label->SetShowHint(true);
   form->SetBounds(300, 300, 200, 100);

@@ -47,14 +47,14 @@ void MakeFolder(const std::wstring& path) {
 }
 
 void RemoveTree(const std::wstring& folder) {
-  const std::wstring path = folder.compare(0, 4, L"\\\\?\\") == 0 ? folder : L"\\\\?\\" + folder;
+  const std::wstring path = L"\\\\?\\" + folder;
   WIN32_FIND_DATAW data;
   HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
   if (find != INVALID_HANDLE_VALUE) {
     do {
       const std::wstring name = data.cFileName;
       if (name == L"." || name == L"..") continue;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path + L"\\" + name);
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(folder + L"\\" + name);
       else DeleteFileW((path + L"\\" + name).c_str());
     } while (FindNextFileW(find, &data));
     FindClose(find);
@@ -324,9 +324,8 @@ TEST_F(FolderTree, ARefreshKeepsItemsAndAVanishedFolderGoesAfterItsEvent) {
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(Path(after[0]), WideToAnsi(kRoot) + "\\Added");
   for (size_t i = 1; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << i;  // the same objects
-  // Selecting a folder renamed on disk: the item stays through the event
-  // and goes after it, the selection on its parent, which reports its
-  // folder and shows the new name.
+  // Selecting a folder renamed on disk: the item stays through the event and goes after it, the
+  // selection on its parent, which reports its folder and shows the new name.
   tree->SetMultiSelect(false);  // as on the folder page: focusing selects
   tree->SetFocusedItem(root);
   TElTreeItem* beta = Child(root, kRoot + L"\\Beta");
@@ -374,18 +373,15 @@ TEST_F(FolderTree, AVanishedFolderOnTheDesktopGoesOnce) {
   EXPECT_EQ(tree->Items()->Count(), items);
 }
 
-// Folders whose names the ANSI code page cannot hold: one without any
-// ANSI form, and one whose best-fit form names another folder that exists;
-// and one whose name ends in a blank. Each row shows its own name, reports
-// its own path and is never taken for a vanished folder.
+// Folders whose names the ANSI code page cannot hold: one without any ANSI form, and one whose
+// best-fit form names another folder that exists; and one whose name ends in a blank. Each row
+// shows its own name, reports its own path and is never taken for a vanished folder.
 TEST_F(FolderTree, AFolderTheAnsiCodePageCannotNameKeepsItsNameAndItsRow) {
   const std::vector<std::wstring> names = {L"\u03A9\u03BC\u03AD\u03B3\u03B1", L"\uFF32eadme", L"Blank "};
   // Gone again whatever the test finds, for the tests that count the level.
   struct TFolders {
     std::vector<std::wstring> Paths;
-    ~TFolders() {
-      for (const std::wstring& path : Paths) RemoveDirectoryW((L"\\\\?\\" + path).c_str());
-    }
+    ~TFolders() { for (const std::wstring& path : Paths) RemoveDirectoryW((L"\\\\?\\" + path).c_str()); }
   } made{{kRoot + L"\\Readme", kRoot + L"\\" + names[0], kRoot + L"\\" + names[1], kRoot + L"\\" + names[2]}};
   for (const std::wstring& path : made.Paths) MakeFolder(path);
   TElTreeItem* root = FixtureItem();
@@ -403,8 +399,7 @@ TEST_F(FolderTree, AFolderTheAnsiCodePageCannotNameKeepsItsNameAndItsRow) {
     Pump();
     EXPECT_EQ(Child(root, path), item) << "kept";
   }
-  // A folder past the system's path limit has no path to report, as a
-  // virtual folder has none, and keeps its row too.
+  // A folder past the system's path limit has no path to report, as a virtual folder, and keeps its row.
   TElTreeItem* parent = Child(root, kRoot + L"\\" + std::wstring(180, L'L') + L"ong");
   parent->SetExpanded(true);
   TElTreeItem* deep = parent->GetFirstChild();
@@ -455,9 +450,8 @@ TEST_F(FolderTree, AStoredPathIsWalkedToOnAFreshTree) {
   handler->SelectStoredPath("", WideToAnsi(inner));
   ASSERT_TRUE(tree->ItemFocused());
   EXPECT_EQ(Path(tree->ItemFocused()), WideToAnsi(inner));
-  // A lower-case path finds the same items; a missing piece, or one that
-  // only a look-alike of another code page answers, stops at the last
-  // folder found.
+  // A lower-case path finds the same items; a missing piece, or one that only a look-alike of
+  // another code page answers, stops at the last folder found.
   handler->SelectStoredPath("", WideToAnsi(kRoot) + "\\nested\\missing\\inner");
   EXPECT_EQ(Path(tree->ItemFocused()), WideToAnsi(kRoot) + "\\Nested");
   handler->SelectStoredPath("", WideToAnsi(kRoot) + "\\Read");
