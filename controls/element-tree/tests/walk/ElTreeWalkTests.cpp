@@ -1,11 +1,9 @@
-// A seeded random walk over the tree's public operations on a shown tree
-// with a header. Every event's handler picks, from the same seed, a hostile
-// action: nothing, deleting the item it is told about, its parent, a
-// sibling, the whole list or a section, or freeing what it was given. Freed
-// items, sections, editors and cell controls are filled with garbage and
-// never given back; the tree's invariants are checked after each step.
-// ELTREE_WALK_SEEDS (a comma list), ELTREE_WALK_STEPS and ELTREE_WALK_SECONDS
-// (the whole run's bound) choose the walk; run-walk.sh runs new seeds.
+// A seeded random walk over the tree's public operations on a shown tree with a header. Every
+// event's handler picks, from the seed, a hostile action: nothing, deleting the item it is told
+// about, its parent, a sibling, the list or a section, or freeing what it was given. Freed items,
+// sections, editors and cell controls are filled with garbage and never given back; the tree's
+// invariants are checked after each step. ELTREE_WALK_SEEDS (a comma list), ELTREE_WALK_STEPS and
+// ELTREE_WALK_SECONDS (the whole run's bound) choose the walk; run-walk.sh runs new seeds.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -58,12 +56,12 @@ std::vector<unsigned> Listed(const char* name, const char* byDefault) {
 
 class TreeWalk : public eltest::WindowTest {
  public:
+  // The handlers draw (S) from a generator of their own: a paint that fires
+  // more events changes no operation of the walk.
   unsigned R(unsigned n) { return n ? random() % n : 0; }
+  unsigned S(unsigned n) { return n ? strikes() % n : 0; }
   int I(unsigned n) { return static_cast<int>(R(n)); }
   bool B() { return R(2); }
-  // The handlers draw from a generator of their own: a paint that fires more
-  // events changes no operation of the walk.
-  unsigned S(unsigned n) { return n ? strikes() % n : 0; }
   TElTreeItems* Items() { return tree->Items(); }
   TElHeaderSections* Sections() { return tree->Header()->Sections(); }
   TElTreeItem* Any() { return Items()->GetItem(I(Items()->Count() + 1)); }
@@ -73,41 +71,33 @@ class TreeWalk : public eltest::WindowTest {
     return texts[R(6)] + std::to_wstring(++serial);
   }
 
-  // Every event: the hostile action, then the event's duty.
-  template <class... A>
-  void Fire(TObject* sender, A... args) {
+  // Every event: its duty, then the hostile action on the first item and the
+  // section it names.
+  template <class... A> void Fire(TObject* sender, A... args) {
     TElTreeItem* item = nullptr;
     TElHeaderSection* section = nullptr;
-    (Note(args, item, section), ...);
+    Duty(args...), (Note(args, item, section), ...);
     Strike(sender, item, section);
   }
-  template <class... A>
-  void Wire(TEvent<TObject*, A...>& event) {
-    event = TEvent<TObject*, A...>(this, &TreeWalk::Fire<A...>);
-  }
+  template <class... A> void Bind(TEvent<TObject*, A...>& event) { event = {this, &TreeWalk::Fire<A...>}; }
+  template <class... E> void Wire(E&... events) { (Bind(events), ...); }
   static void Note(TElTreeItem* i, TElTreeItem*& item, TElHeaderSection*&) { item = item ? item : i; }
   static void Note(TElHeaderSection* s, TElTreeItem*&, TElHeaderSection*& section) { section = s; }
-  template <class T>
-  static void Note(const T&, TElTreeItem*&, TElHeaderSection*&) {}
-  void Compare(TObject* s, TElTreeItem* a, TElTreeItem* b, int& r) { r = a->Tag() - b->Tag(), Fire(s, a); }
-  void Virtual(TObject* s, TElTreeItem* i, int column, TElFString& text) {
-    text = std::to_wstring(i->Tag() + column), Fire(s, i);
-  }
+  template <class T> static void Note(const T&, TElTreeItem*&, TElHeaderSection*&) {}
+  template <class... T> void Duty(T&&...) {}
+  void Duty(TElTreeItem* a, TElTreeItem* b, int& order) { order = a->Tag() - b->Tag(); }
+  void Duty(TElTreeItem* i, int column, TElFString& text) { text = std::to_wstring(i->Tag() + column); }
   // The line hint's window would lie over the tree: none is shown.
-  void LineHint(TObject* s, TElTreeItem* i, TElHeaderSection* c, TElFString&, TElHintWindow*, TPoint, bool& show) {
-    Fire(s, i, c), show = false;
-  }
-  void Editor(TObject* s, TElTreeItem* i, int, TElFieldType, TElTreeInplaceEditor*& given) {
+  void Duty(TElTreeItem*, TElHeaderSection*, TElFString&, TElHintWindow*, TPoint, bool& show) { show = false; }
+  void Duty(TElTreeItem*, int, TElFieldType, TElTreeInplaceEditor*& given) {
     if (!editor) editor = new Poisoned<TWalkEditor>(Owner());
-    Wire(editor->OnBeforeOperation), Wire(editor->OnAfterOperation);
+    Wire(editor->OnBeforeOperation, editor->OnAfterOperation);
     given = editor;
-    Fire(s, i);
   }
   void NoStyle(TObject*, TStream*, TElCellStyle*) {}
   void Strike(TObject* sender, TElTreeItem* item, TElHeaderSection* section) {
     if (depth > 1 || S(24)) return;
-    ++depth;
-    struct Out { int& depth; ~Out() { --depth; } } out{depth};
+    struct Out { int& depth; ~Out() { --depth; } } out{++depth};
     TElTreeItem* doomed = nullptr;
     TElHeaderSection* gone = nullptr;
     switch (S(8)) {
@@ -116,10 +106,8 @@ class TreeWalk : public eltest::WindowTest {
       case 3: doomed = item ? (S(2) ? item->GetNextSibling() : item->GetPrevSibling()) : nullptr; break;
       case 4: if (!S(4)) Items()->Clear(); break;
       case 5: gone = section ? section : Sections()->GetSectionAt(S(Sections()->Count())); break;
-      case 6:  // what it was given
-        if (editor && sender == editor) FreeAndNil(editor);
-        gone = section, doomed = section ? nullptr : item;
-        break;
+      case 6: if (editor && sender == editor) FreeAndNil(editor);  // what it was given
+              gone = section, doomed = section ? nullptr : item; break;
       case 7: doomed = Items()->GetItem(S(Items()->Count() + 1)); break;
     }
     if (doomed) doomed->Delete();
@@ -131,76 +119,54 @@ class TreeWalk : public eltest::WindowTest {
     void Strike() { walk->Strike(this, Owner() ? Owner()->Owner() : nullptr, nullptr); }
     void TriggerMouseDown(TMouseButton, TShiftState, int, int) override { Strike(); }
     void TriggerMouseUp(TMouseButton, TShiftState, int, int) override { Strike(); }
-    void TriggerMouseMove(TShiftState, int, int) override {}
     void TriggerDblClick() override { Strike(); }
-    bool PassClicks() override { return walk->B(); }
     void Activate() override { Strike(); }
+    bool PassClicks() override { return walk->B(); }
+    void TriggerMouseMove(TShiftState, int, int) override {}
     void Paint(TCanvas*, const TRect&) override {}
     TreeWalk* walk;
   };
 
   void SetUpTree(unsigned seed) {
     random.seed(seed), strikes.seed(seed);
-    TSearchTextTimeoutThread::PauseMs = 3600000;
-    eltest::ParkMouse();
+    TSearchTextTimeoutThread::PauseMs = 3600000, eltest::ParkMouse();
     tree = TObject::Create<TWalkTree>(Owner());
-    tree->SetBounds(0, 0, 300, 220);
-    tree->SetParent(Form());
+    tree->SetBounds(0, 0, 300, 220), tree->SetParent(Form());
     Items()->SetItemClass(&CreateElTreeItem<Poisoned<TElTreeItem>>);
     for (int i = 0; i < 4; ++i) Sections()->AddSection()->SetText(L"s" + std::to_wstring(i));
     tree->SetShowColumns(true), tree->SetIncrementalSearch(true), tree->SetLineHintMode(shmAll);
-    tree->SetShowCheckboxes(true);
-    tree->SetHeaderWrapCaptions(true);
+    tree->SetShowCheckboxes(true), tree->SetHeaderWrapCaptions(true);
     // Every third seed walks a virtual tree, whose texts and styles come
     // from handlers; an image of index -1 asks the picture handlers.
     if (seed % 3 == 0) tree->SetVirtualityLevel(vlTextAndStyles);
     auto* images = new TImageList(Owner());
     TBitmap picture;
-    picture.SetSize(16, 16);
-    images->Add(&picture, nullptr);
+    picture.SetSize(16, 16), images->Add(&picture, nullptr);
     tree->SetImages(images), tree->SetImages2(images), tree->Header()->SetImages(images);
-    Wire(tree->OnItemExpanding), Wire(tree->OnItemCollapsing), Wire(tree->OnItemExpand), Wire(tree->OnItemCollapse);
-    Wire(tree->OnItemSelectedChange), Wire(tree->OnItemDeletion), Wire(tree->OnItemDraw), Wire(tree->OnItemPostDraw);
-    Wire(tree->OnMeasureItemPart), Wire(tree->OnItemPicDraw), Wire(tree->OnItemPicDraw2), Wire(tree->OnScroll);
-    Wire(tree->OnChanging), Wire(tree->OnItemFocused), Wire(tree->OnItemChange), Wire(tree->OnItemChecked);
-    Wire(tree->OnHotTrack), Wire(tree->OnSortBegin), Wire(tree->OnSortEnd), Wire(tree->OnItemSave);
-    Wire(tree->OnItemLoad), Wire(tree->OnCellStyleSave), Wire(tree->OnCellStyleLoad), Wire(tree->OnTryEdit);
-    Wire(tree->OnAfterSelectionChange), Wire(tree->OnHeaderColumnClick), Wire(tree->OnHeaderColumnResize);
-    Wire(tree->OnHeaderSectionAutoSize), Wire(tree->OnHeaderColumnDraw), Wire(tree->OnHeaderColumnMove);
-    Wire(tree->OnHeaderResize), Wire(tree->OnHeaderSectionExpand), Wire(tree->OnHeaderSectionCollapse);
-    Wire(tree->OnHeaderSectionMeasure), Wire(tree->OnHeaderMouseDown), Wire(tree->OnLinkClick);
-    Wire(tree->OnVirtualHintNeeded), Wire(tree->OnVirtualValueNeeded), Wire(tree->OnVirtualStyleNeeded);
-    Wire(tree->OnClick), Wire(tree->OnDblClick), Wire(tree->OnKeyDown), Wire(tree->OnMouseDown);
-    Wire(tree->OnMouseUp), Wire(tree->OnMouseWheelDown), Wire(tree->OnMouseWheelUp);
-    Wire(tree->Header()->OnSectionResizing), Wire(tree->Header()->OnPictureNeeded);
-    tree->OnCompareItems = TOnCompareItems(this, &TreeWalk::Compare);
-    tree->OnVirtualTextNeeded = TVirtualTextNeededEvent(this, &TreeWalk::Virtual);
-    tree->OnInplaceEditorNeeded = TInplaceEditorNeededEvent(this, &TreeWalk::Editor);
-    tree->OnShowLineHint = TOnShowHintEvent(this, &TreeWalk::LineHint);
+    TWalkTree* t = tree;
+    Wire(t->OnItemExpanding, t->OnItemCollapsing, t->OnItemExpand, t->OnItemCollapse, t->OnItemSelectedChange,
+         t->OnItemDeletion, t->OnItemDraw, t->OnItemPostDraw, t->OnMeasureItemPart, t->OnItemPicDraw,
+         t->OnItemPicDraw2, t->OnScroll, t->OnChanging, t->OnItemFocused, t->OnItemChange, t->OnItemChecked,
+         t->OnHotTrack, t->OnSortBegin, t->OnSortEnd, t->OnItemSave, t->OnItemLoad, t->OnCellStyleSave,
+         t->OnCellStyleLoad, t->OnTryEdit, t->OnAfterSelectionChange, t->OnHeaderColumnClick,
+         t->OnHeaderColumnResize, t->OnHeaderSectionAutoSize, t->OnHeaderColumnDraw, t->OnHeaderColumnMove,
+         t->OnHeaderResize, t->OnHeaderSectionExpand, t->OnHeaderSectionCollapse, t->OnHeaderSectionMeasure,
+         t->OnHeaderMouseDown, t->OnLinkClick, t->OnVirtualHintNeeded, t->OnVirtualValueNeeded,
+         t->OnVirtualStyleNeeded, t->OnClick, t->OnDblClick, t->OnKeyDown, t->OnMouseDown, t->OnMouseUp,
+         t->OnMouseWheelDown, t->OnMouseWheelUp, t->Header()->OnSectionResizing, t->Header()->OnPictureNeeded,
+         t->OnCompareItems, t->OnVirtualTextNeeded, t->OnInplaceEditorNeeded, t->OnShowLineHint);
     Grow();
   }
-  // Quietly, in one update.
-  void Grow() {
+  void Grow() {  // quietly, in one update
     depth = 2;
-    {
-      TElTreeUpdateScope update(tree);
-      while (Items()->Count() < 300) {
-        TElTreeItem* i = Items()->AddLastChild(Any(), Text());
-        i->SetTag(++serial);
-        if (TElWideStrings* c = i->ColumnText()) c->Add(Text()), c->Add(Text());
-        if (!R(10)) i->SetMultiline(true), i->SetTreeLineHeight(false);
-        if (!R(3)) i->Expand(false);
-      }
+    for (TElTreeUpdateScope update(tree); Items()->Count() < 300;) {
+      TElTreeItem* i = Items()->AddLastChild(Any(), Text());
+      i->SetTag(++serial);
+      if (TElWideStrings* c = i->ColumnText()) c->Add(Text()), c->Add(Text());
+      if (!R(10)) i->SetMultiline(true), i->SetTreeLineHeight(false);
+      if (!R(3)) i->Expand(false);
     }
     depth = 0;
-  }
-  // After a recursive expansion or collapse every item of the subtree that
-  // is left is as asked.
-  void ExpectSubtree(TElTreeItem* item, bool expanded, std::string& error) {
-    const int at = Items()->GetAbsoluteIndex(item);
-    for (int i = at + 1; at >= 0 && i <= at + item->DescendantCount(); ++i)
-      if (Items()->GetItem(i)->HasChildren() && Items()->GetItem(i)->Expanded() != expanded)
-        error = std::string("a descendant was left ") + (expanded ? "collapsed" : "expanded");
   }
   static void Mouse(HWND wnd, UINT msg, WPARAM keys, int x, int y) { SendMessageA(wnd, msg, keys, MAKELPARAM(x, y)); }
 
@@ -210,8 +176,7 @@ class TreeWalk : public eltest::WindowTest {
   std::mt19937 random, strikes;
   TWalkTree* tree = nullptr;
   TWalkEditor* editor = nullptr;
-  int depth = 0;
-  int serial = 0;
+  int depth = 0, serial = 0;
   AnsiString order;
 };
 
@@ -228,7 +193,7 @@ std::vector<std::pair<const char*, TreeWalk::Op>> TreeWalk::Ops() {
          if (made && (Items()->GetAbsoluteIndex(made) < 0 || made->Data() != &serial)) error = "an adder gave a deleted item";
        }},
       {"lines", [this](E) {
-         TStringList lines;
+         TStringList lines;  // a tree by its tabs
          lines.SetText("a\r\n\tb\r\n\t\tc\td\r\ne\r\n");
          R(8) ? Items()->AddLine(I(Items()->Count() + 1), L"\tx\ty\tz") : Items()->Assign(&lines);
        }},
@@ -247,7 +212,11 @@ std::vector<std::pair<const char*, TreeWalk::Op>> TreeWalk::Ops() {
          if (!item) return expand ? tree->FullExpand() : tree->FullCollapse();
          TElTreeView::TItemWatch watch(tree->View(), item);
          expand ? item->Expand(recursive) : item->Collapse(recursive);
-         if (recursive && watch.Item()) ExpectSubtree(item, expand, error);
+         // Recursively: every item of the subtree that is left is as asked.
+         const int at = recursive && watch.Item() ? Items()->GetAbsoluteIndex(item) : -1;
+         for (int i = at + 1; at >= 0 && i <= at + item->DescendantCount(); ++i)
+           if (Items()->GetItem(i)->HasChildren() && Items()->GetItem(i)->Expanded() != expand)
+             error = std::string("a descendant was left ") + (expand ? "collapsed" : "expanded");
        }},
       {"sort", [this](E) {
          tree->SetSortSection(I(5) - 1), tree->SetSortType(static_cast<TSortTypes>(R(9)));
@@ -262,14 +231,10 @@ std::vector<std::pair<const char*, TreeWalk::Op>> TreeWalk::Ops() {
          switch (i ? R(16) : 16) {
            case 0: return i->SetText(Text());
            case 1: if (c) B() && c->Count() ? c->Put(I(c->Count()), Text()) : (void)c->Add(Text()); return;
-           case 2: return i->SetUseStyles(B());
-           case 3: return i->SetImageIndex(I(3) - 1);
-           case 4: return i->SetIndent(I(20));
-           case 5: return i->SetHidden(B());
-           case 6: return i->SetIsHTML(B());
-           case 7: return i->SetOwnHeight(static_cast<Word>(R(40)));
-           case 8: return i->SetMultiline(B());
-           case 9: return i->SetBold(B());
+           case 2: return i->SetUseStyles(B());            case 3: return i->SetImageIndex(I(3) - 1);
+           case 4: return i->SetIndent(I(20));             case 5: return i->SetHidden(B());
+           case 6: return i->SetIsHTML(B());               case 7: return i->SetOwnHeight(static_cast<Word>(R(40)));
+           case 8: return i->SetMultiline(B());            case 9: return i->SetBold(B());
            case 10: if (style) style->SetStyle(static_cast<TElSectionStyle>(R(3))); return;
            case 11: if (style) style->SetUseTreeLook(false); return;
            case 12: if (style) style->SetControl(new Poisoned<TWalkControl>(this)); return;
@@ -278,30 +243,22 @@ std::vector<std::pair<const char*, TreeWalk::Op>> TreeWalk::Ops() {
            case 15: return i->SetChecked(B());
          }
        }},
-      {"edit", [this](E) {
-         if (TElTreeItem* item = Any()) tree->EditItem(item, I(4) - 1);
-         tree->EndEdit(R(3) == 0);
-       }},
+      {"edit", [this](E) { if (TElTreeItem* i = Any()) tree->EditItem(i, I(4) - 1); tree->EndEdit(R(3) == 0); }},
       {"select", [this](E) {
          TElTreeItem *item = Any(), *to = Any();
          switch (R(6)) {
            case 0: if (item) item->SetSelected(B()); break;
-           case 1: tree->SetFocusedItem(item); break;
-           case 2: tree->SelectAll(); break;
-           case 3: tree->DeselectAll(); break;
+           case 1: tree->SetFocusedItem(item); break;      case 2: tree->SelectAll(); break;
+           case 3: tree->DeselectAll(); break;             case 5: tree->InvertSelection(); break;
            case 4: if (item && to) tree->SelectRange(item, to); break;
-           case 5: tree->InvertSelection(); break;
          }
        }},
       {"settings", [this](E) {
          switch (R(7)) {
-           case 0: tree->SetShowColumns(R(4)); break;
-           case 1: tree->SetFilteredVisibility(B()); break;
-           case 2: tree->SetMultiSelect(R(3)); break;
-           case 3: tree->SetSortMode(static_cast<TSortModes>(R(4))); break;
+           case 0: tree->SetShowColumns(R(4)); break;      case 1: tree->SetFilteredVisibility(B()); break;
+           case 2: tree->SetMultiSelect(R(3)); break;      case 3: tree->SetSortMode(static_cast<TSortModes>(R(4))); break;
            case 4: if (!R(6)) tree->SetVirtualityLevel(static_cast<TVirtualityLevel>(R(2))); break;
-           case 5: tree->SetMainTreeColumn(I(3)); break;
-           case 6: tree->SetStickyHeaderSections(B()); break;
+           case 5: tree->SetMainTreeColumn(I(3)); break;   case 6: tree->SetStickyHeaderSections(B()); break;
          }
        }},
       {"sections", [this](E) {
@@ -310,8 +267,7 @@ std::vector<std::pair<const char*, TreeWalk::Op>> TreeWalk::Ops() {
            case 0: if (TElHeaderSection* made = Sections()->Count() < 8 ? Sections()->AddSection() : nullptr) made->SetText(Text()); break;
            case 1: if (Sections()->Count() > 1) Sections()->DeleteSection(s); break;
            case 2: Sections()->MoveSection(s, I(Sections()->Count())); break;
-           case 3: s->SetWidth(I(150)); break;
-           case 4: s->SetVisible(R(3)); break;
+           case 3: s->SetWidth(I(150)); break;             case 4: s->SetVisible(R(3)); break;
            case 5: s->SetText(B() ? Text() : L"a long caption that wraps over several lines"); break;
            case 6: s->SetAutoSize(B()); break;
            case 7: Sections()->SetSectionsOrder(order), order = Sections()->SectionsOrder(); break;
@@ -323,27 +279,21 @@ std::vector<std::pair<const char*, TreeWalk::Op>> TreeWalk::Ops() {
          Items()->SaveToStream(&stream);
          auto* copy = TObject::Create<TElTree>(nullptr);
          copy->OnCellStyleLoad = TCellStyleSaveEvent(this, &TreeWalk::NoStyle);
-         try {
-           stream.SetPosition(0), copy->Items()->LoadFromStream(&stream);
-         } catch (const Exception& e) {
-           error = "the stream written does not read back: " + e.Message();
-         }
+         try { stream.SetPosition(0), copy->Items()->LoadFromStream(&stream); }
+         catch (const Exception& e) { error = "the stream written does not read back: " + e.Message(); }
          copy->Free();
          if (!R(4)) stream.SetPosition(0), Items()->LoadFromStream(&stream);
        }},
       {"header stream", [this](E) {
-         TMemoryStream stream;
-         Sections()->SaveToStream(&stream);
-         stream.SetPosition(0), Sections()->LoadFromStream(&stream);
+         TMemoryStream s;
+         Sections()->SaveToStream(&s), s.SetPosition(0), Sections()->LoadFromStream(&s);
        }},
       {"keys", [this, view](E) {
          const Word keys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_SPACE,
                               VK_ADD, VK_SUBTRACT, VK_MULTIPLY, VK_F2};
          const Word key = keys[R(13)];
-         if (B())
-           SendMessageA(view(), WM_KEYDOWN, key, 0);
-         else
-           tree->View()->HandleKey(key, B() ? TShiftState{ssShift} : B() ? TShiftState{ssCtrl} : TShiftState{});
+         if (B()) SendMessageA(view(), WM_KEYDOWN, key, 0);
+         else tree->View()->HandleKey(key, B() ? TShiftState{ssShift} : B() ? TShiftState{ssCtrl} : TShiftState{});
          if (!R(4)) SendMessageA(view(), WM_CHAR, 'a' + R(3), 0);
        }},
       {"mouse", [this, view](E) {
@@ -353,8 +303,7 @@ std::vector<std::pair<const char*, TreeWalk::Op>> TreeWalk::Ops() {
          Mouse(view(), WM_MOUSEMOVE, 0, x, y);
          Mouse(view(), down, keys | (down == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON), x, y);
          if (!R(3)) Mouse(view(), WM_MOUSEMOVE, MK_LBUTTON, x + 10, y + 30);
-         Mouse(view(), down == WM_RBUTTONDOWN ? WM_RBUTTONUP : WM_LBUTTONUP, keys, x, y);
-         ReleaseCapture();
+         Mouse(view(), down == WM_RBUTTONDOWN ? WM_RBUTTONUP : WM_LBUTTONUP, keys, x, y), ReleaseCapture();
          if (!R(3)) tree->View()->ShowLineHint(x, y);
        }},
       {"wheel", [view, this](E) { SendMessageA(view(), WM_MOUSEWHEEL, MAKEWPARAM(0, B() ? 120 : -240), MAKELPARAM(150, 150)); }},
@@ -365,10 +314,8 @@ std::vector<std::pair<const char*, TreeWalk::Op>> TreeWalk::Ops() {
          tree->Header()->SetMoveOnDrag(B()), tree->Header()->SetResizeOnDrag(B());
          tree->SetDraggableSections(true), tree->SetSortMode(smClick);
          Mouse(header, R(4) ? WM_LBUTTONDOWN : WM_LBUTTONDBLCLK, MK_LBUTTON, x, 5);
-         Mouse(header, WM_MOUSEMOVE, MK_LBUTTON, (x + to) / 2, 5);
-         Mouse(header, WM_MOUSEMOVE, MK_LBUTTON, to, 5);
-         Mouse(header, WM_LBUTTONUP, 0, to, 5);
-         ReleaseCapture();
+         Mouse(header, WM_MOUSEMOVE, MK_LBUTTON, (x + to) / 2, 5), Mouse(header, WM_MOUSEMOVE, MK_LBUTTON, to, 5);
+         Mouse(header, WM_LBUTTONUP, 0, to, 5), ReleaseCapture();
        }},
       {"paint", [this](E) {
          eltest::MemoryDC dc(300, 220);
@@ -408,21 +355,16 @@ TEST_F(TreeWalk, RandomOperationsWithHostileHandlersKeepTheTreeWhole) {
       std::snprintf(g_at, sizeof g_at, "seed %u step %u (%s)", seeds[k], step, name);
       if (trace) std::fprintf(stderr, "%s\n", g_at);
       std::string error;
-      try {
-        op(error);
-      } catch (const EElTreeError&) {
-      } catch (const EElHeaderError&) {
-      } catch (const std::exception& e) {
-        error = std::string("raised ") + e.what();
-      }
+      try { op(error); }
+      catch (const EElTreeError&) {} catch (const EElHeaderError&) {}  // refusals
+      catch (const std::exception& e) { error = std::string("raised ") + e.what(); }
       if (error.empty()) error = TElTreeInvariants::Check(tree);
       if (error.empty() && (tree->UpdateCount() || tree->SortingDepth())) error = "an update or a hold was left open";
       ASSERT_EQ(error, "") << g_at;
       if (Items()->Count() < 100) Grow();
     }
     std::printf("seed %u: %u steps\n", seeds[k], step);
-    tree->Free();
-    editor = nullptr;
+    tree->Free(), editor = nullptr;
   }
 }
 
