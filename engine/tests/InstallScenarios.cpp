@@ -412,35 +412,11 @@ TEST(InstallScenario, UsersFilesUnderPayloadNamesSurviveEveryOutcome) {
   expectUsersFiles("failed");
 }
 
-TEST(InstallScenario, AFolderLinkOnTheWayAtOrUnderTheTargetIsNeverWrittenThrough) {
-  TScratchFolder scratch("links");
-  PrepareEngine(SmallArchive(scratch, {"tulbek"}));
-  const AnsiString outside = scratch / "outside";
-  ASSERT_TRUE(ForceDirectories(outside));
-  WriteFile(outside + "\\mine.txt", "the user's");
-  const AnsiString base = AddTrailingBackslash(ProgramFilesFolder);
-  // The link and the target: below it, itself, holding a payload folder.
-  const std::pair<AnsiString, AnsiString> links[] = {{base + "On the way", base + "On the way\\Lumbrix 2008"},
-                                                     {base + "Linked", base + "Linked"},
-                                                     {base + "Inside\\Storage", base + "Inside"}};
-  for (const auto& [link, target] : links) {
-    SCOPED_TRACE(target);
-    ASSERT_TRUE(ForceDirectories(ExtractFilePath(link)));
-    if (!MakeFolderLink(link, outside)) GTEST_SKIP() << "no folder links here";
-    InstallSettings->TargetFolder = target;
-    TInstallRun run = RunInstall();
-    EXPECT_EQ(run.Status, isTargetLinked);
-    EXPECT_EQ(ListTree(outside), std::vector<AnsiString>{"mine.txt"});
-    Rollback(run);
-    EXPECT_EQ(ListTree(outside), std::vector<AnsiString>{"mine.txt"});
-    EXPECT_TRUE(FolderThere(link)) << "the link is the user's";
-  }
-}
-
-// A junction planted while the install makes its folders, on the way or in the
-// payload's: in place of the one just made or at the next, refused; in place
-// of one made before, impossible (held). Nothing goes through it either way.
-TEST(InstallScenario, AJunctionPlantedWhileTheInstallMakesItsFoldersIsNeverFollowed) {
+// A folder link on the way to the target, at it or at a payload folder, there
+// before the install or planted while it makes its folders: in place of the
+// one just made or at the next, refused; in place of one made before,
+// impossible (held). Nothing goes through it either way.
+TEST(InstallScenario, AFolderLinkBeforeOrWhileTheInstallMakesItsFoldersIsNeverFollowed) {
   TScratchFolder scratch("planted");
   PrepareEngine(DemoPayload());
   static AnsiString outside, at;
@@ -450,12 +426,19 @@ TEST(InstallScenario, AJunctionPlantedWhileTheInstallMakesItsFoldersIsNeverFollo
   ASSERT_TRUE(ForceDirectories(outside));
   WriteFile(outside + "\\kv4.exe", "the user's");
   if (!MakeFolderLink(scratch / "probe", outside)) GTEST_SKIP() << "no folder links here";
-  // Once the folder named `when` is made, what is at `at` moves away for a link.
-  EngineTestSeams::FolderMadeProc = [](const AnsiString& folder) {
-    if (planted || ExtractFileName(folder) != when) return;
-    planted = (!FolderThere(at) || MoveFileA(at.c_str(), (at + "~").c_str())) && MakeFolderLink(at, outside);
+  // What is at `at` moves away for a link: before the install (no `when`), or
+  // once the folder named `when` is made.
+  static const auto plant = [] {
+    return ForceDirectories(ExtractFilePath(at)) && (!FolderThere(at) || MoveFileA(at.c_str(), (at + "~").c_str())) &&
+           MakeFolderLink(at, outside);
   };
-  const struct { const char *Target, *When, *At; bool Refused; } rows[] = {{"A\\B\\Lumbrix 2008", "B", "A\\B", true},
+  EngineTestSeams::FolderMadeProc = [](const AnsiString& folder) {
+    if (!planted && when && ExtractFileName(folder) == when) planted = plant();
+  };
+  const struct { const char *Target, *When, *At; bool Refused; } rows[] = {{"On the way\\Lumbrix 2008", nullptr, "On the way", true},
+              {"Linked", nullptr, "Linked", true},
+              {"Inside", nullptr, "Inside\\Storage", true},
+              {"A\\B\\Lumbrix 2008", "B", "A\\B", true},
               {"A\\B\\Lumbrix 2008", "A", "A\\B", true},
               {"Lumbrix 2008", "Storage", "Lumbrix 2008\\Storage", true},
               {"Lumbrix 2008", "Storage", "Lumbrix 2008\\Storage\\Tutorial", true},
@@ -468,7 +451,7 @@ TEST(InstallScenario, AJunctionPlantedWhileTheInstallMakesItsFoldersIsNeverFollo
     InstallSettings->TargetFolder = base + "\\" + row.Target;
     at = *row.At ? base + "\\" + row.At : base;
     when = row.When;
-    planted = false;
+    planted = !when && plant();
     TInstallRun run = RunInstall();
     EXPECT_EQ(planted, row.Refused);
     EXPECT_EQ(run.Status, row.Refused ? isTargetLinked : isSuccess);

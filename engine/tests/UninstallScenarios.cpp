@@ -19,6 +19,7 @@ namespace {
 const char* const UninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumbrix 2008";
 
 AnsiString Caption() { return Ansi("Удаление Лумбрикса 2008"); }
+AnsiString Removed() { return Ansi("Лумбрикс 2008 удален с вашего компьютера."); }
 
 AnsiString TempFolder() {
   char buffer[MAX_PATH] = {};
@@ -104,7 +105,8 @@ std::vector<AnsiString> TemporaryCopies() {
 // uninstaller stay for another try.
 void ExpectStillRegistered() {
   EXPECT_TRUE(FileThere(AddTrailingBackslash(DesktopFolder) + LoadStr(IDS_PRODUCT_SHORTCUT)));
-  EXPECT_TRUE(FileThere(StartMenuProductFolder(false) + "\\" + LoadStr(IDS_UNINSTALL_SHORTCUT)));
+  for (int name : {IDS_PRODUCT_SHORTCUT, IDS_TUTORIAL_SHORTCUT, IDS_UNINSTALL_SHORTCUT})
+    EXPECT_TRUE(FileThere(StartMenuProductFolder(false) + "\\" + LoadStr(name)));
   EXPECT_TRUE(RegistryKeyThere(HKEY_LOCAL_MACHINE, "Software\\Kestrum\\Lumbrix 2008"));
   EXPECT_TRUE(RegistryKeyThere(HKEY_LOCAL_MACHINE, UninstallKey));
   EXPECT_TRUE(FileThere(ProductFolder() + "uninstall.exe"));
@@ -221,12 +223,8 @@ TEST(UninstallScenario, UnresolvableProgramsFolderRemovesOnlyTheDesktopShortcut)
 
 TEST(UninstallScenario, InAFolderOfTheUsersOnlyTheProductGoes) {
   Install(true);
-  StartUninstaller();
-  TMessageBox box = WaitForMessageBox(Caption());
-  ASSERT_NE(box.Window, nullptr) << "no message box";
   // The message comes once the removal program has ended.
-  EXPECT_EQ(box.Text, Ansi("Лумбрикс 2008 удален с вашего компьютера."));
-  CloseMessageBox(box);
+  EXPECT_EQ(UninstallOnce(0), Removed());
   // Every file of the product, its list included, is gone; every file and
   // folder of the user's is there, and the folder that holds them stays.
   EXPECT_EQ(ListTree(InstallSettings->TargetFolder), UsersOwnFiles());
@@ -262,13 +260,20 @@ TEST(UninstallScenario, StartedInAFolderThatIsNoProductItSaysSoAndCopiesNothing)
   EXPECT_EQ(ListTree(folder), before);
 }
 
-TEST(UninstallScenario, AProgramHeldOpenLeavesAllInPlaceAndIsNamed) {
+// A program held open, then a damaged list: the runs leave all in place and
+// say why; with the file let go and a list with a byte-order mark the product
+// goes, no copy is left, and a leftover copy of the uninstaller finds nothing.
+TEST(UninstallScenario, AHeldProgramOrADamagedListIsNamedAndLeavesAllThenItAllGoes) {
   Install();
-  // The product's program in use: held without leave to delete it.
+  TScratchFolder scratch("leftover");
+  const AnsiString leftover = scratch / "copy\\";
+  ASSERT_TRUE(ForceDirectories(leftover));
+  ASSERT_TRUE(CopyFileA((ProductFolder() + "uninstall.exe").c_str(), (leftover + "uninstall.exe").c_str(), FALSE));
+  const std::vector<AnsiString> before = ListTree(InstallSettings->TargetFolder);
+  // Held without leave to delete it, as a running program is.
   HANDLE file = CreateFileA((ProductFolder() + "kv4.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  const std::vector<AnsiString> before = ListTree(InstallSettings->TargetFolder);
   EXPECT_EQ(UninstallOnce(NotRemovedExitCode),
             Ansi("Лумбрикс 2008 не удален: не удается удалить файл «") + ProductFolder() +
                 Ansi("kv4.exe» — используется другой программой. Ничего не удалено. Закройте Лумбрикс 2008 и другие "
@@ -276,36 +281,20 @@ TEST(UninstallScenario, AProgramHeldOpenLeavesAllInPlaceAndIsNamed) {
   CloseHandle(file);
   EXPECT_EQ(ListTree(InstallSettings->TargetFolder), before);
   ExpectStillRegistered();
-  for (int name : {IDS_PRODUCT_SHORTCUT, IDS_TUTORIAL_SHORTCUT})
-    EXPECT_TRUE(FileThere(StartMenuProductFolder(false) + "\\" + LoadStr(name)));
-  // The other try, with the file let go, removes it all.
-  EXPECT_EQ(UninstallOnce(0), Ansi("Лумбрикс 2008 удален с вашего компьютера."));
-  EXPECT_FALSE(FolderThere(InstallSettings->TargetFolder));
-  ExpectShortcutsAndKeysGone();
-}
-
-TEST(UninstallScenario, TenRunsLeaveNoCopyADamagedListIsNamedAndOneWithAByteOrderMarkIsRemoved) {
-  Install();
-  // A leftover copy of the uninstaller, for a run after the removal.
-  TScratchFolder scratch("leftover");
-  const AnsiString leftover = scratch / "copy\\";
-  ASSERT_TRUE(ForceDirectories(leftover));
-  ASSERT_TRUE(CopyFileA((ProductFolder() + "uninstall.exe").c_str(), (leftover + "uninstall.exe").c_str(), FALSE));
   const AnsiString list = ProductFolder() + installedfiles::FileName;
   const std::string text = ReadFile(list);
   const size_t third = text.find('\n', text.find('\n') + 1) + 1;
   WriteFile(list, text.substr(0, third) + "..\\..\\boot.ini\r\n" + text.substr(third));
-  const std::vector<AnsiString> before = ListTree(InstallSettings->TargetFolder);
   for (int run = 1; run < 10; ++run)
     EXPECT_EQ(UninstallOnce(NotRemovedExitCode), Ansi("Лумбрикс 2008 не удален: список его файлов «") + list +
                                                      Ansi("» поврежден, строка 3: «..\\..\\boot.ini». Ничего не удалено."));
   EXPECT_EQ(ListTree(InstallSettings->TargetFolder), before);
   WriteFile(list, "\xEF\xBB\xBF" + text);
-  EXPECT_EQ(UninstallOnce(0), Ansi("Лумбрикс 2008 удален с вашего компьютера."));
+  EXPECT_EQ(UninstallOnce(0), Removed());
   EXPECT_FALSE(FolderThere(InstallSettings->TargetFolder));
+  ExpectShortcutsAndKeysGone();
   WaitUntil([] { return TemporaryCopies().empty(); }, 30000);
   EXPECT_EQ(TemporaryCopies(), std::vector<AnsiString>());
-  // Run again, a copy finds nothing to remove and copies nothing.
   EXPECT_EQ(UninstallOnce(0, leftover), Ansi("Лумбрикс 2008 не установлен в папке «") +
                                             ExcludeTrailingBackslash(leftover) + Ansi("»: удалять нечего."));
   EXPECT_TRUE(TemporaryCopies().empty());
@@ -330,10 +319,7 @@ TEST(UninstallScenario, AUsersFileUnderAPayloadNameIsBackWithItsContentAfterTheU
   // Another product's entry keeps the maker's Start-menu folder.
   const AnsiString menuMaker = ProgramsFolderOf(false) + "\\Kestrum\\";
   WriteFile(menuMaker + "Other Product.lnk", "link");
-  StartUninstaller();
-  TMessageBox box = WaitForMessageBox(Caption());
-  ASSERT_NE(box.Window, nullptr) << "no message box";
-  CloseMessageBox(box);
+  EXPECT_EQ(UninstallOnce(0), Removed());
   EXPECT_TRUE(WaitUntil([] { return !FileThere(ProductFolder() + "uninsts.exe"); }, 60000));
   EXPECT_EQ(ListTree(InstallSettings->TargetFolder), std::vector<AnsiString>{"kv4.exe"});
   EXPECT_EQ(ReadFile(ProductFolder() + "kv4.exe"), "the user's own kv4");
@@ -357,11 +343,7 @@ TEST(UninstallScenario, AListThatCameWithThePayloadNeverNamesTheUsersFiles) {
   WriteFile(ProductFolder() + "letter.doc", "letter");
   TInstallRun run = RunInstall();
   ASSERT_EQ(run.Status, isSuccess) << "RAR code " << run.RarError;
-  StartUninstaller();
-  TMessageBox box = WaitForMessageBox(Caption());
-  ASSERT_NE(box.Window, nullptr) << "no message box";
-  EXPECT_EQ(box.Text, Ansi("Лумбрикс 2008 удален с вашего компьютера."));
-  CloseMessageBox(box);
+  EXPECT_EQ(UninstallOnce(0), Removed());
   EXPECT_EQ(ListTree(InstallSettings->TargetFolder), std::vector<AnsiString>{"letter.doc"});
   EXPECT_EQ(ReadFile(ProductFolder() + "letter.doc"), "letter");
 }
@@ -381,10 +363,6 @@ TEST(UninstallScenario, ATargetAtTheLengthLimitInstallsTwiceAndIsRemovedWhole) {
     InstallSettings->TargetFolder = target;
     ASSERT_NO_FATAL_FAILURE(Install());
   }
-  StartUninstaller();
-  TMessageBox box = WaitForMessageBox(Caption());
-  ASSERT_NE(box.Window, nullptr) << "no message box";
-  EXPECT_EQ(box.Text, Ansi("Лумбрикс 2008 удален с вашего компьютера."));
-  EXPECT_EQ(CloseAndWaitForExit(box), 0u);
+  EXPECT_EQ(UninstallOnce(0), Removed());
   EXPECT_EQ(ListTree(parent), std::vector<AnsiString>{});
 }

@@ -114,6 +114,15 @@ DWORD RunUninsts(const std::string& arguments) {
 
 std::string Quoted(const fs::path& folder) { return "\"" + Ansi(folder) + "\\\""; }
 
+// What is under the folder, relative to it and sorted.
+std::vector<fs::path> TreeOf(const fs::path& folder) {
+  std::vector<fs::path> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    tree.push_back(fs::relative(entry.path(), folder));
+  std::sort(tree.begin(), tree.end());
+  return tree;
+}
+
 }  // namespace
 
 TEST(CommandLine, QuotesToggleAndBackslashesStayAsTheyAre) {
@@ -138,11 +147,8 @@ TEST(Removal, TheUsersFilesStayWithTheFoldersThatHoldThem) {
   const fs::path product = MakeProduct(temp.Path());
   AddUsersFiles(product);
   EXPECT_EQ(RemoveProduct(product.wstring(), L""), Outcome::Removed);
-  std::vector<fs::path> left;
-  for (const auto& entry : fs::recursive_directory_iterator(product)) left.push_back(fs::relative(entry.path(), product));
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<fs::path>{L"Storage", L"Storage\\мой шаблон.htm", L"Мои заметки.txt", L"Мои сайты",
-                                         L"Мои сайты\\сайт", L"Мои сайты\\сайт\\index.html"}));
+  EXPECT_EQ(TreeOf(product), (std::vector<fs::path>{L"Storage", L"Storage\\мой шаблон.htm", L"Мои заметки.txt",
+                                                   L"Мои сайты", L"Мои сайты\\сайт", L"Мои сайты\\сайт\\index.html"}));
   std::ifstream kept(product / L"Storage" / L"мой шаблон.htm", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "template");
 }
@@ -190,23 +196,19 @@ TEST(Removal, AListThatIsNotOneRemovesNothingAndNamesItsFirstBadLine) {
   TReport report;
   EXPECT_EQ(RemoveProduct(folder.wstring(), menu.wstring(), &report), Outcome::NoList);
   const std::string header = std::string(installedfiles::Header) + "\r\n";
-  const struct {
-    std::string Text;
-    std::uint32_t Line;
-  } lists[] = {{"kv4.exe\r\nuninstall.exe\r\n", 1},                    // another file's first line
-               {header + "kv4.exe\r\n..\\..\\important.txt\r\n", 3},  // out of the folder
-               {header + "\r\nkv4.exe\r\n\xEF\xF0\xE8\r\n", 4},          // not UTF-8, after an empty line
-               {header + "C:\\Windows\\win.ini\n", 2},
-               {header + "\\\\server\\share\\x\n", 2},
-               {header + "kv4.exe\nCON\n", 3}};
-  for (const auto& list : lists) {
-    Touch(folder / installedfiles::FileName, list.Text);
-    EXPECT_EQ(RemoveProduct(folder.wstring(), menu.wstring(), &report), Outcome::DamagedList) << list.Text;
-    EXPECT_EQ(report.Where, list.Line) << list.Text;
+  const std::pair<std::string, std::uint32_t> lists[] = {
+      {"kv4.exe\r\nuninstall.exe\r\n", 1},                    // another file's first line
+      {header + "kv4.exe\r\n..\\..\\important.txt\r\n", 3},  // out of the folder
+      {header + "\r\nkv4.exe\r\n\xEF\xF0\xE8\r\n", 4},          // not UTF-8, after an empty line
+      {header + "C:\\Windows\\win.ini\n", 2},
+      {header + "\\\\server\\share\\x\n", 2},
+      {header + "kv4.exe\nCON\n", 3}};
+  for (const auto& [text, line] : lists) {
+    Touch(folder / installedfiles::FileName, text);
+    EXPECT_EQ(RemoveProduct(folder.wstring(), menu.wstring(), &report), Outcome::DamagedList) << text;
+    EXPECT_EQ(report.Where, line) << text;
   }
-  EXPECT_TRUE(fs::exists(folder / L"письмо.txt"));
-  EXPECT_TRUE(fs::exists(folder / L"uninstall.exe"));
-  EXPECT_TRUE(fs::exists(folder / L"kv4.exe"));
+  for (const wchar_t* name : {L"письмо.txt", L"uninstall.exe", L"kv4.exe"}) EXPECT_TRUE(fs::exists(folder / name));
   EXPECT_TRUE(fs::exists(menu)) << "the Start-menu folder waits for a product that was removed";
   // The byte-order mark a text editor writes is no damage.
   Touch(folder / installedfiles::FileName, "\xEF\xBB\xBF" + header + "kv4.exe\r\n");
@@ -250,13 +252,6 @@ TEST(Removal, AFileInUseForAMomentIsRetried) {
   EXPECT_EQ(RemoveProduct(product.wstring(), L""), Outcome::Removed);
   release.join();
   EXPECT_FALSE(fs::exists(product));
-}
-
-std::vector<fs::path> TreeOf(const fs::path& folder) {
-  std::vector<fs::path> tree;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) tree.push_back(entry.path());
-  std::sort(tree.begin(), tree.end());
-  return tree;
 }
 
 TEST(Removal, AFileInUseOrARunningProgramRemovesNothingAndIsNamed) {
