@@ -18,24 +18,13 @@
 #include "../../element/tests/ElWindowTestSupport.hpp"
 #include "ElIni.hpp"
 #include "Forms.hpp"
+#include "PoisonedHeap.hpp"
 #include "model/TreeModelSupport.hpp"
 
 namespace {
 
-template <class T>
-class Poisoned : public T {
- public:
-  using T::T;
-  static void operator delete(void* p, std::size_t size) { std::memset(p, 0xDD, size); }
-};
-struct TPoisonedSections : TElHeaderSections {
-  using TElHeaderSections::TElHeaderSections;
-  TElHeaderSection* CreateSection() override { return new Poisoned<TElHeaderSection>(this); }
-};
-struct TPoisonedHeader : TElHeader {
-  using TElHeader::TElHeader;
-  TElHeaderSections* CreateSections() override { return new TPoisonedSections(Layout(), this); }
-};
+using eltest::Poisoned;
+using eltest::TPoisonedHeader;
 struct THostileView : TElTreeView {
   using TElTreeView::TElTreeView;
   using TElTreeView::MouseDown;

@@ -12,14 +12,11 @@
 #include "../../element/tests/ElWindowTestSupport.hpp"
 #include "ElTree.hpp"
 #include "Forms.hpp"
+#include "PoisonedHeap.hpp"
 
 namespace {
 
-class TPoisonedItem : public TElTreeItem {
- public:
-  explicit TPoisonedItem(TCustomElTree* owner) : TElTreeItem(owner) {}
-  static void operator delete(void* p, std::size_t size) { std::memset(p, 0xDD, size); }
-};
+using TPoisonedItem = eltest::Poisoned<TElTreeItem>;
 
 // Records the edit requests the clicks make.
 class TRequestView : public TElTreeView {

@@ -13,25 +13,14 @@
 
 #include "../../../element/tests/ElWindowTestSupport.hpp"
 #include "ElTreeInplace.hpp"
+#include "../PoisonedHeap.hpp"
 
 namespace {
 
-template <class T>
-struct Poisoned : T {
-  using T::T;
-  static void operator delete(void* p, std::size_t size) { std::memset(p, 0xDD, size); }
-};
-struct TWalkSections : TElHeaderSections {
-  using TElHeaderSections::TElHeaderSections;
-  TElHeaderSection* CreateSection() override { return new Poisoned<TElHeaderSection>(this); }
-};
-struct TWalkHeader : TElHeader {
-  using TElHeader::TElHeader;
-  TElHeaderSections* CreateSections() override { return new TWalkSections(Layout(), this); }
-};
+using eltest::Poisoned;
 struct TWalkTree : TElTree {
   using TElTree::TElTree;
-  TElHeader* CreateHeader() override { return new TWalkHeader(this); }
+  TElHeader* CreateHeader() override { return new eltest::TPoisonedHeader(this); }
 };
 struct TWalkEditor : TElTreeInplaceEditor {
   using TElTreeInplaceEditor::TElTreeInplaceEditor;
