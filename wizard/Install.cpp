@@ -147,8 +147,7 @@ namespace {
 // in the wizard's words.
 void ReportException() {
   try {
-    MessageBoxW(nullptr, LoadText(IDS_PROGRAM_FAILED).c_str(), LoadText(IDS_APPLICATION_TITLE).c_str(),
-                MB_OK | MB_ICONERROR);
+    ShowWizardMessage(LoadText(IDS_PROGRAM_FAILED), MB_OK | MB_ICONERROR);
   } catch (...) {
   }
 }
