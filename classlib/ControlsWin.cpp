@@ -327,15 +327,14 @@ void TWinControl::InsertControl(TControl* control) {
   controls_.push_back(control);
   if (auto* w = dynamic_cast<TWinControl*>(control)) tabList_.push_back(w);
   if (!control->ComponentState().Contains(csReading)) {
-    if (control->parentColor_) {
-      control->color_ = color_;
-      control->Perform(CM_PARENTCOLORCHANGED, 0, 0);
-    }
-    if (control->parentFont_) control->Perform(CM_PARENTFONTCHANGED, 0, 0);
-    if (control->parentShowHint_) control->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
-    if (control->parentBiDiMode_) control->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
-    if (auto* w = dynamic_cast<TWinControl*>(control); w && w->parentCtl3D_)
-      w->Perform(CM_PARENTCTL3DCHANGED, 0, 0);
+    // Each flag is read only once the control is known to be still there.
+    auto tell = [&](bool on, UINT msg) { return !on || (control->Perform(msg, 0, 0), inserted.Component()); };
+    if (control->parentColor_) control->color_ = color_;
+    auto* w = dynamic_cast<TWinControl*>(control);
+    if (!tell(control->parentColor_, CM_PARENTCOLORCHANGED) || !tell(control->parentFont_, CM_PARENTFONTCHANGED) ||
+        !tell(control->parentShowHint_, CM_PARENTSHOWHINTCHANGED) ||
+        !tell(control->parentBiDiMode_, CM_PARENTBIDIMODECHANGED) || !tell(w && w->parentCtl3D_, CM_PARENTCTL3DCHANGED))
+      return;
   }
   if (auto* w = dynamic_cast<TWinControl*>(control)) {
     if (w->handle_) {

@@ -75,6 +75,8 @@ const std::pair<const char*, void (*)(TScene&)> kRows[] = {
   ROW("action's change", s.probe->SetAction(s.action), s.panel->SetAction(s.action), s.Trigger(CM_TEXTCHANGED),
       s.action->SetCaption("x")),
   ROW("align", s.panel->SetAlign(alClient), s.probe->SetAlign(alTop), s.Arm(s.probe->OnResize), s.form->SetWidth(99)),
+  ROW("parent font", s.probe->SetParent(nullptr), s.panel->Font()->SetColor(clRed), s.Trigger(CM_FONTCHANGED),
+      s.probe->SetParent(s.panel)),
   ROW("constraints", s.Arm(s.probe->OnResize), s.probe->Constraints()->SetMinWidth(150)),
   ROW("paint", s.Arm(s.probe->OnPaint), s.form->PaintTo(TPaintTarget(300, 200).Get(), 0, 0)),
   ROW("mouse enter", s.Trigger(CM_MOUSEENTER), Application->CheckMouseControl(s.Inside())),
