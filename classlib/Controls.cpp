@@ -112,12 +112,14 @@ void TControl::BeforeDestruction() {
   SetAction(nullptr);
 }
 
+// Leaving the old parent realigns it, which may run handlers that free the
+// control.
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  TComponentWatch self(this);
   if (parent_) parent_->RemoveControl(this);
-  if (parent) {
-    TComponentWatch self(this);
+  if (parent && self.Component()) {
     parent->InsertControl(this);
     if (self.Component()) UpdateAnchorRules();
   }

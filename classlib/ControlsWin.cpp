@@ -640,6 +640,7 @@ void TWinControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent == this || ContainsControl(parent))
     throw EInvalidOperation("A control cannot have itself or a child as its parent");
+  TComponentWatch self(this);
   reparenting_ = parent != nullptr;
   try {
     if (parent_) parent_->RemoveControl(this);
@@ -647,9 +648,9 @@ void TWinControl::SetParent(TWinControl* parent) {
     reparenting_ = false;
     throw;
   }
+  if (!self.Component()) return;
   reparenting_ = false;
   if (parent) {
-    TComponentWatch self(this);
     parent->InsertControl(this);
     if (self.Component()) UpdateAnchorRules();
   }
