@@ -57,6 +57,7 @@ struct TScene : TObject {
 #define ROW(name, ...) {name, [](TScene& s) { __VA_ARGS__; }}
 const std::pair<const char*, void (*)(TScene&)> kRows[] = {
   ROW("notches", s.Arm(s.probe->OnMouseWheelDown), s.Send(WM_MOUSEWHEEL, MAKEWPARAM(0, -240))),
+  ROW("parent's notches", s.Arm(s.panel->OnMouseWheelDown), s.Send(WM_MOUSEWHEEL, MAKEWPARAM(0, -240))),
   ROW("click", s.Arm(s.probe->OnClick), s.Click()),
   ROW("click's action", s.probe->SetAction(s.action), s.Arm(s.action->OnExecute), s.Click()),
   ROW("double click", s.Arm(s.probe->OnDblClick), s.Send(WM_LBUTTONDBLCLK, MK_LBUTTON)),
