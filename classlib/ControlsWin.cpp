@@ -125,7 +125,9 @@ void TWinControl::CreateSubClass(TCreateParams& p, const char* controlClassName)
 
 void TWinControl::CreateHandle() {
   if (handle_) return;
+  TComponentWatch self(this);
   CreateWnd();
+  if (!self.Component()) return;
   for (TControl* c : controls_) {
     auto* w = dynamic_cast<TWinControl*>(c);
     if (w && w->visible_ && !w->handle_) w->CreateHandle();
@@ -150,7 +152,10 @@ void TWinControl::CreateWnd() {
     if (!RegisterClassA(&wc)) throw EOutOfResources("Error creating window class");
   }
   ClassDefProcs()[p.WinClassName] = defWndProc_;
+  // The messages of creation (WM_SIZE) may run handlers that free the control.
+  TComponentWatch self(this);
   CreateWindowHandle(p);
+  if (!self.Component()) return;
   if (!handle_) throw EOutOfResources(Format("Error creating window for %s", {ClassName()}));
   SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), 0);
   PlaceInSiblingOrder();

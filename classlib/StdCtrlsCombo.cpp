@@ -164,7 +164,9 @@ int TComboBox::WindowHeight() const {
 void TComboBox::CreateWnd() {
   editHandle_ = nullptr;
   listHandle_ = nullptr;
+  TComponentWatch self(this);
   TWinControl::CreateWnd();
+  if (!self.Component()) return;
   // A system whose combo box announced its inner windows to nobody: ask it
   // (Windows 95 lacks the call, so it is looked up by name).
   using TGetComboBoxInfo = BOOL(WINAPI*)(HWND, COMBOBOXINFO*);

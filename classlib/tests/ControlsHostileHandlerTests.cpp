@@ -80,6 +80,7 @@ const std::pair<const char*, void (*)(TScene&)> kRows[] = {
       s.probe->SetParent(s.panel)),
   ROW("old parent's realign", s.panel->SetAlign(alLeft), s.combo->SetAlign(alClient), s.Arm(s.combo->OnResize),
       s.panel->SetParent(s.combo)),
+  ROW("new window", s.Arm(s.probe->OnResize), s.probe->RecreateWnd()),
   ROW("constraints", s.Arm(s.probe->OnResize), s.probe->Constraints()->SetMinWidth(150)),
   ROW("paint", s.Arm(s.probe->OnPaint), s.form->PaintTo(TPaintTarget(300, 200).Get(), 0, 0)),
   ROW("mouse enter", s.Trigger(CM_MOUSEENTER), Application->CheckMouseControl(s.Inside())),
