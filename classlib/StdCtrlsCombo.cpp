@@ -233,7 +233,7 @@ void TComboBox::EditWndProc(TMessage& m) {
   switch (m.Msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      if (DoKeyDown(MessageAs<TWMKey>(m)) || !self.Component()) return;
+      if (DoKeyDown(MessageAs<TWMKey>(m))) return;  // true as well when it freed the combo box
       // The library moves the focus itself, unless the edit asks for tabs.
       if (m.WParam == VK_TAB && !EditWantsTab()) {
         if (TCustomForm* form = GetParentForm()) form->SelectNext(this, GetKeyState(VK_SHIFT) >= 0, true);
