@@ -112,12 +112,14 @@ void TControl::BeforeDestruction() {
   SetAction(nullptr);
 }
 
+// Leaving the old parent realigns it, which may run handlers that free the
+// control.
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  TComponentWatch self(this);
   if (parent_) parent_->RemoveControl(this);
-  if (parent) {
-    TComponentWatch self(this);
+  if (parent && self.Component()) {
     parent->InsertControl(this);
     if (self.Component()) UpdateAnchorRules();
   }
@@ -604,22 +606,26 @@ void TControl::CMEnabledChanged(TMessage&) { Invalidate(); }
 void TControl::CMFontChanged(TMessage&) { Invalidate(); }
 void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 
+// The setters fire handlers that may free the control.
 void TControl::CMParentFontChanged(TMessage&) {
   if (!parentFont_ || !parent_) return;
+  TComponentWatch self(this);
   font_->Assign(parent_->Font());
-  parentFont_ = true;  // Assign fired FontChanged, which cleared it
+  if (self.Component()) parentFont_ = true;  // Assign fired FontChanged, which cleared it
 }
 
 void TControl::CMParentColorChanged(TMessage&) {
   if (!parentColor_ || !parent_) return;
+  TComponentWatch self(this);
   SetColor(parent_->Color());
-  parentColor_ = true;
+  if (self.Component()) parentColor_ = true;
 }
 
 void TControl::CMParentShowHintChanged(TMessage&) {
   if (!parentShowHint_ || !parent_) return;
+  TComponentWatch self(this);
   SetShowHint(parent_->ShowHint());
-  parentShowHint_ = true;
+  if (self.Component()) parentShowHint_ = true;
 }
 
 void TControl::CMVisibleChanged(TMessage&) { Invalidate(); }

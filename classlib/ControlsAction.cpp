@@ -63,8 +63,9 @@ void TControl::SetParentBiDiMode(bool value) {
 
 void TControl::CMParentBiDiModeChanged(TMessage&) {
   if (!parentBiDiMode_ || !parent_) return;
+  TComponentWatch self(this);
   SetBiDiMode(parent_->BiDiMode());
-  parentBiDiMode_ = true;
+  if (self.Component()) parentBiDiMode_ = true;
 }
 
 UINT TControl::DrawTextBiDiModeFlags(UINT flags) const {

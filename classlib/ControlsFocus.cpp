@@ -152,7 +152,8 @@ void TWinControl::WMChar(TWMKey& m) {
 // to DoMouseWheelDown/DoMouseWheelUp, else to the parent (as CM_MOUSEWHEEL,
 // which takes the same path there); only the window that got WM_MOUSEWHEEL
 // hands an unanswered one to its default procedure.
-// A turn whose handler freed the control counts as handled and ends there.
+// A turn whose handler (its own or an ancestor's) freed the control counts as
+// handled and ends there.
 bool TWinControl::MouseWheelHandled(TMessage& m) {
   TWMMouseWheel& w = MessageAs<TWMMouseWheel>(m);
   TShiftState shift = KeysToShiftState(static_cast<Word>(w.Keys()));
@@ -162,7 +163,7 @@ bool TWinControl::MouseWheelHandled(TMessage& m) {
   if (!handled) OnMouseWheel(this, shift, w.WheelDelta(), p, handled);
   if (!handled && self.Component()) handled = DoMouseWheelNotches(shift, w.WheelDelta(), p);
   if (handled || !self.Component()) m.Result = 1;
-  else if (parent_) m.Result = parent_->Perform(CM_MOUSEWHEEL, m.WParam, m.LParam);
+  else if (parent_) m.Result = parent_->Perform(CM_MOUSEWHEEL, m.WParam, m.LParam) || !self.Component();
   return m.Result != 0;
 }
 

@@ -73,8 +73,9 @@ void TWinControl::SetParentCtl3D(bool v) {
 
 void TWinControl::CMParentCtl3DChanged(TMessage&) {
   if (!parentCtl3D_ || !parent_) return;
+  TComponentWatch self(this);
   SetCtl3D(parent_->ctl3D_);
-  parentCtl3D_ = true;  // SetCtl3D cleared it
+  if (self.Component()) parentCtl3D_ = true;  // SetCtl3D cleared it
 }
 namespace {
 void FrameChanged(TWinControl* c, HWND wnd) {

@@ -125,7 +125,9 @@ void TWinControl::CreateSubClass(TCreateParams& p, const char* controlClassName)
 
 void TWinControl::CreateHandle() {
   if (handle_) return;
+  TComponentWatch self(this);
   CreateWnd();
+  if (!self.Component()) return;
   for (TControl* c : controls_) {
     auto* w = dynamic_cast<TWinControl*>(c);
     if (w && w->visible_ && !w->handle_) w->CreateHandle();
@@ -150,7 +152,10 @@ void TWinControl::CreateWnd() {
     if (!RegisterClassA(&wc)) throw EOutOfResources("Error creating window class");
   }
   ClassDefProcs()[p.WinClassName] = defWndProc_;
+  // The messages of creation (WM_SIZE) may run handlers that free the control.
+  TComponentWatch self(this);
   CreateWindowHandle(p);
+  if (!self.Component()) return;
   if (!handle_) throw EOutOfResources(Format("Error creating window for %s", {ClassName()}));
   SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), 0);
   PlaceInSiblingOrder();
@@ -327,15 +332,14 @@ void TWinControl::InsertControl(TControl* control) {
   controls_.push_back(control);
   if (auto* w = dynamic_cast<TWinControl*>(control)) tabList_.push_back(w);
   if (!control->ComponentState().Contains(csReading)) {
-    if (control->parentColor_) {
-      control->color_ = color_;
-      control->Perform(CM_PARENTCOLORCHANGED, 0, 0);
-    }
-    if (control->parentFont_) control->Perform(CM_PARENTFONTCHANGED, 0, 0);
-    if (control->parentShowHint_) control->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
-    if (control->parentBiDiMode_) control->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
-    if (auto* w = dynamic_cast<TWinControl*>(control); w && w->parentCtl3D_)
-      w->Perform(CM_PARENTCTL3DCHANGED, 0, 0);
+    // Each flag is read only once the control is known to be still there.
+    auto tell = [&](bool on, UINT msg) { return !on || (control->Perform(msg, 0, 0), inserted.Component()); };
+    if (control->parentColor_) control->color_ = color_;
+    auto* w = dynamic_cast<TWinControl*>(control);
+    if (!tell(control->parentColor_, CM_PARENTCOLORCHANGED) || !tell(control->parentFont_, CM_PARENTFONTCHANGED) ||
+        !tell(control->parentShowHint_, CM_PARENTSHOWHINTCHANGED) ||
+        !tell(control->parentBiDiMode_, CM_PARENTBIDIMODECHANGED) || !tell(w && w->parentCtl3D_, CM_PARENTCTL3DCHANGED))
+      return;
   }
   if (auto* w = dynamic_cast<TWinControl*>(control)) {
     if (w->handle_) {
@@ -641,6 +645,7 @@ void TWinControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent == this || ContainsControl(parent))
     throw EInvalidOperation("A control cannot have itself or a child as its parent");
+  TComponentWatch self(this);
   reparenting_ = parent != nullptr;
   try {
     if (parent_) parent_->RemoveControl(this);
@@ -648,9 +653,9 @@ void TWinControl::SetParent(TWinControl* parent) {
     reparenting_ = false;
     throw;
   }
+  if (!self.Component()) return;
   reparenting_ = false;
   if (parent) {
-    TComponentWatch self(this);
     parent->InsertControl(this);
     if (self.Component()) UpdateAnchorRules();
   }

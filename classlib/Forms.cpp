@@ -107,7 +107,9 @@ void TCustomForm::CreateParams(TCreateParams& p) {
 }
 
 void TCustomForm::CreateWnd() {
+  TComponentWatch self(this);
   TWinControl::CreateWnd();
+  if (!self.Component()) return;
   if (loadClientWidth_ >= 0 || loadClientHeight_ >= 0) {
     int w = loadClientWidth_, h = loadClientHeight_;
     loadClientWidth_ = loadClientHeight_ = -1;
@@ -241,6 +243,7 @@ void TCustomForm::UpdateShowing() {
   TComponentWatch self(this);
   if (visible_) {
     HandleNeeded();
+    if (!self.Component()) return;
     ApplyPosition();
     if (!self.Component()) return;
     DoShow();

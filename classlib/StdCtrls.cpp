@@ -209,7 +209,9 @@ void TCustomMemo::CreateParams(TCreateParams& p) {
 }
 
 void TCustomMemo::CreateWnd() {
+  TComponentWatch self(this);
   TWinControl::CreateWnd();
+  if (!self.Component()) return;
   if (maxLength_ > 0) SendMessageA(handle_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
 }
 

@@ -164,7 +164,9 @@ int TComboBox::WindowHeight() const {
 void TComboBox::CreateWnd() {
   editHandle_ = nullptr;
   listHandle_ = nullptr;
+  TComponentWatch self(this);
   TWinControl::CreateWnd();
+  if (!self.Component()) return;
   // A system whose combo box announced its inner windows to nobody: ask it
   // (Windows 95 lacks the call, so it is looked up by name).
   using TGetComboBoxInfo = BOOL(WINAPI*)(HWND, COMBOBOXINFO*);
@@ -231,7 +233,7 @@ void TComboBox::EditWndProc(TMessage& m) {
   switch (m.Msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      if (DoKeyDown(MessageAs<TWMKey>(m)) || !self.Component()) return;
+      if (DoKeyDown(MessageAs<TWMKey>(m))) return;  // true as well when it freed the combo box
       // The library moves the focus itself, unless the edit asks for tabs.
       if (m.WParam == VK_TAB && !EditWantsTab()) {
         if (TCustomForm* form = GetParentForm()) form->SelectNext(this, GetKeyState(VK_SHIFT) >= 0, true);

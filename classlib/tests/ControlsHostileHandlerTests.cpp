@@ -57,6 +57,7 @@ struct TScene : TObject {
 #define ROW(name, ...) {name, [](TScene& s) { __VA_ARGS__; }}
 const std::pair<const char*, void (*)(TScene&)> kRows[] = {
   ROW("notches", s.Arm(s.probe->OnMouseWheelDown), s.Send(WM_MOUSEWHEEL, MAKEWPARAM(0, -240))),
+  ROW("parent's notches", s.Arm(s.panel->OnMouseWheelDown), s.Send(WM_MOUSEWHEEL, MAKEWPARAM(0, -240))),
   ROW("click", s.Arm(s.probe->OnClick), s.Click()),
   ROW("click's action", s.probe->SetAction(s.action), s.Arm(s.action->OnExecute), s.Click()),
   ROW("double click", s.Arm(s.probe->OnDblClick), s.Send(WM_LBUTTONDBLCLK, MK_LBUTTON)),
@@ -75,6 +76,11 @@ const std::pair<const char*, void (*)(TScene&)> kRows[] = {
   ROW("action's change", s.probe->SetAction(s.action), s.panel->SetAction(s.action), s.Trigger(CM_TEXTCHANGED),
       s.action->SetCaption("x")),
   ROW("align", s.panel->SetAlign(alClient), s.probe->SetAlign(alTop), s.Arm(s.probe->OnResize), s.form->SetWidth(99)),
+  ROW("parent font", s.probe->SetParent(nullptr), s.panel->Font()->SetColor(clRed), s.Trigger(CM_FONTCHANGED),
+      s.probe->SetParent(s.panel)),
+  ROW("old parent's realign", s.panel->SetAlign(alLeft), s.combo->SetAlign(alClient), s.Arm(s.combo->OnResize),
+      s.panel->SetParent(s.combo)),
+  ROW("new window", s.Arm(s.probe->OnResize), s.probe->RecreateWnd()),
   ROW("constraints", s.Arm(s.probe->OnResize), s.probe->Constraints()->SetMinWidth(150)),
   ROW("paint", s.Arm(s.probe->OnPaint), s.form->PaintTo(TPaintTarget(300, 200).Get(), 0, 0)),
   ROW("mouse enter", s.Trigger(CM_MOUSEENTER), Application->CheckMouseControl(s.Inside())),
