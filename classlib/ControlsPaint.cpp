@@ -62,8 +62,9 @@ void TWinControl::SetCtl3D(bool v) {
   if (ctl3D_ == v) return;
   ctl3D_ = v;
   parentCtl3D_ = false;
+  TComponentWatch self(this);
   Perform(CM_CTL3DCHANGED, 0, 0);
-  NotifyControls(CM_PARENTCTL3DCHANGED);
+  if (self.Component()) NotifyControls(CM_PARENTCTL3DCHANGED);
 }
 void TWinControl::SetParentCtl3D(bool v) {
   if (parentCtl3D_ == v) return;
