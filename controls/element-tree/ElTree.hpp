@@ -1393,7 +1393,7 @@ class TElTreeView : public TCustomControl {
   // a header section, a cell control or an in-place editor, or moves the
   // focus. An operation that goes on after firing one holds what it still
   // needs in a watch (a TItemWatch for an item, the header's TSectionWatch
-  // for a section, the editor's own life flag) and, when a watch reads nil,
+  // for a section, a TComponentWatch for an editor) and, when a watch reads nil,
   // does only what is left without it and stops. A deletion interrupted by
   // the deletion of an ancestor is finished by that one. Walks that hold
   // items between their steps keep deletions away instead (the sort, and
