@@ -395,8 +395,11 @@ void TCustomElTree::SaveStringsToStream(TStream* stream) {
 
 // ---------------------------------------------------------------- link look
 
+// Held: each item's preparation runs handlers whose deletions would shift
+// the walk's indexes.
 void TCustomElTree::ReRenderHTMLItems() {
   TElTreeUpdateScope scope(this);
+  TElTreeHoldScope hold(this);
   for (int i = 0; i < FAllItems->Count(); ++i)
     static_cast<TElTreeItem*>(FAllItems->FastGet(i))->ReRenderAllHTMLTexts();
 }

@@ -246,11 +246,12 @@ std::vector<std::pair<const char*, TreeWalk::Op>> TreeWalk::Ops() {
          }
        }},
       {"settings", [this](E) {
-         switch (R(7)) {
+         switch (R(8)) {
            case 0: tree->SetShowColumns(R(4)); break;      case 1: tree->SetFilteredVisibility(B()); break;
            case 2: tree->SetMultiSelect(R(3)); break;      case 3: tree->SetSortMode(static_cast<TSortModes>(R(4))); break;
            case 4: if (!R(6)) tree->SetVirtualityLevel(static_cast<TVirtualityLevel>(R(2))); break;
            case 5: tree->SetMainTreeColumn(I(3)); break;   case 6: tree->SetStickyHeaderSections(B()); break;
+           case 7: tree->SetLinkColor(B() ? clBlue : clRed); break;
          }
        }},
       {"sections", [this](E) {
