@@ -909,11 +909,13 @@ class TElTreeUpdateScope {
 // (painting, measuring, searching, writing or reading the stream): as
 // during a sort, a deletion asked meanwhile waits for the end of the
 // outermost hold or sort, a move is refused and a re-sort waits for the end
-// of the update. Errors of the waiting deletions give way to one already on
+// of the update, or of the outermost hold when no update is open (not of a
+// sort's own hold, which would sort again after handlers that change texts
+// each time). Errors of the waiting deletions give way to one already on
 // its way to the caller.
 class TElTreeHoldScope {
  public:
-  explicit TElTreeHoldScope(TCustomElTree* tree);
+  explicit TElTreeHoldScope(TCustomElTree* tree, bool sorting = false);
   ~TElTreeHoldScope() noexcept(false);
   TElTreeHoldScope(const TElTreeHoldScope&) = delete;
   TElTreeHoldScope& operator=(const TElTreeHoldScope&) = delete;
@@ -921,6 +923,7 @@ class TElTreeHoldScope {
  private:
   TCustomElTree* tree_;
   int exceptions_;
+  bool sorting_;
 };
 
 // Whether an item of a list copied before handlers ran still exists: once a
@@ -2413,6 +2416,8 @@ class TCustomElTree : public TElXPThemedControl {
   bool FInUpdateEnd = false;
   bool FUpdatePending = false;
   bool FResortPending = false;
+  // An update ended inside a hold: the re-sort waits for the hold's end.
+  bool FResortDeferred = false;
   bool FAutoSizePending = false;
   // A gradient setting changed inside an update: the background is rebuilt
   // at its end.
