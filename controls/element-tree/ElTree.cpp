@@ -4,6 +4,7 @@
 #include "ElTree.hpp"
 
 #include <exception>
+#include <utility>
 
 #include "ElHook.hpp"
 #include "ElImgFrm.hpp"
@@ -32,15 +33,18 @@ TElTreeUpdateScope::~TElTreeUpdateScope() noexcept(false) {
 
 // The sorting depth counts the holds too: DeferDeletion, the moves and the
 // re-sorts read it.
-TElTreeHoldScope::TElTreeHoldScope(TCustomElTree* tree)
-    : tree_(tree), exceptions_(std::uncaught_exceptions()) {
+TElTreeHoldScope::TElTreeHoldScope(TCustomElTree* tree, bool sorting)
+    : tree_(tree), exceptions_(std::uncaught_exceptions()), sorting_(sorting) {
   ++tree_->FSortingDepth;
 }
 
 TElTreeHoldScope::~TElTreeHoldScope() noexcept(false) {
   if (--tree_->FSortingDepth > 0) return;
+  const bool resort = std::exchange(tree_->FResortDeferred, false) && !sorting_;
   if (std::uncaught_exceptions() == exceptions_) {
     tree_->RunDeferredDeletions();
+    // The update's end runs the re-sort (one open now runs it at its own).
+    if (resort && tree_->FResortPending && tree_->FSortingDepth == 0) TElTreeUpdateScope{tree_};
     return;
   }
   try {
@@ -282,7 +286,10 @@ void TCustomElTree::EndOfUpdate() {
   if (FFilteredVisibility) FixFilteredSelection();
   if (FAutoLineHeight) ApplyLineHeight(DefineLineHeight());
   if (FBackgroundPending) BackgroundChanged();
-  if (FResortPending) {
+  if (FResortPending && FSortingDepth > 0) {
+    // A held walk fixed its indexes: the sort waits for the hold's end.
+    FResortDeferred = true;
+  } else if (FResortPending) {
     // Cleared first: a sort that raises is not run again by every later
     // update.
     FResortPending = false;
@@ -395,8 +402,11 @@ void TCustomElTree::SaveStringsToStream(TStream* stream) {
 
 // ---------------------------------------------------------------- link look
 
+// Held: each item's preparation runs handlers whose deletions would shift
+// the walk's indexes.
 void TCustomElTree::ReRenderHTMLItems() {
   TElTreeUpdateScope scope(this);
+  TElTreeHoldScope hold(this);
   for (int i = 0; i < FAllItems->Count(); ++i)
     static_cast<TElTreeItem*>(FAllItems->FastGet(i))->ReRenderAllHTMLTexts();
 }

@@ -909,11 +909,13 @@ class TElTreeUpdateScope {
 // (painting, measuring, searching, writing or reading the stream): as
 // during a sort, a deletion asked meanwhile waits for the end of the
 // outermost hold or sort, a move is refused and a re-sort waits for the end
-// of the update. Errors of the waiting deletions give way to one already on
+// of the update, or of the outermost hold when no update is open (not of a
+// sort's own hold, which would sort again after handlers that change texts
+// each time). Errors of the waiting deletions give way to one already on
 // its way to the caller.
 class TElTreeHoldScope {
  public:
-  explicit TElTreeHoldScope(TCustomElTree* tree);
+  explicit TElTreeHoldScope(TCustomElTree* tree, bool sorting = false);
   ~TElTreeHoldScope() noexcept(false);
   TElTreeHoldScope(const TElTreeHoldScope&) = delete;
   TElTreeHoldScope& operator=(const TElTreeHoldScope&) = delete;
@@ -921,6 +923,7 @@ class TElTreeHoldScope {
  private:
   TCustomElTree* tree_;
   int exceptions_;
+  bool sorting_;
 };
 
 // Whether an item of a list copied before handlers ran still exists: once a
@@ -1393,7 +1396,7 @@ class TElTreeView : public TCustomControl {
   // a header section, a cell control or an in-place editor, or moves the
   // focus. An operation that goes on after firing one holds what it still
   // needs in a watch (a TItemWatch for an item, the header's TSectionWatch
-  // for a section, the editor's own life flag) and, when a watch reads nil,
+  // for a section, a TComponentWatch for an editor) and, when a watch reads nil,
   // does only what is left without it and stops. A deletion interrupted by
   // the deletion of an ancestor is finished by that one. Walks that hold
   // items between their steps keep deletions away instead (the sort, and
@@ -2413,6 +2416,8 @@ class TCustomElTree : public TElXPThemedControl {
   bool FInUpdateEnd = false;
   bool FUpdatePending = false;
   bool FResortPending = false;
+  // An update ended inside a hold: the re-sort waits for the hold's end.
+  bool FResortDeferred = false;
   bool FAutoSizePending = false;
   // A gradient setting changed inside an update: the background is rebuilt
   // at its end.

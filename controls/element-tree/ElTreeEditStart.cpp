@@ -92,11 +92,14 @@ void TElTreeView::EditItem(TElTreeItem* item, int sectionNum) {
   if (canEdit) t->DoTryEdit(item, sectionNum, cellType, canEdit);
   TElTreeInplaceEditor* editor = nullptr;
   if (canEdit && !gone()) t->DoInplaceEditorNeeded(item, sectionNum, cellType, editor);
+  // The text's and the scroll's handlers may free the editor too.
+  TComponentWatch editorWatch(editor);
+  const auto lost = [&] { return !canEdit || !editorWatch.Component() || gone(); };
   TElFString text;
-  if (canEdit && editor && !gone()) text = mainColumn ? item->GetText() : t->CellText(item, sectionNum);
+  if (!lost()) text = mainColumn ? item->GetText() : t->CellText(item, sectionNum);
   TRect r{};
-  if (canEdit && editor && !gone()) r = EditorRect(item, section, mainColumn);
-  if (!canEdit || !editor || gone()) {
+  if (!lost()) r = EditorRect(item, section, mainColumn);
+  if (lost()) {
     if (FEditingItem == item) FEditingItem = nullptr;
     return;
   }

@@ -19,7 +19,6 @@ void TElTreeInplaceEditor::BeforeDestruction() {
     } catch (...) {
     }
   }
-  *FAlive = false;
   if (FTree && FTree->View()) FTree->View()->ForgetEditor(this);
   SetTree(nullptr);
   TComponent::BeforeDestruction();
@@ -60,11 +59,11 @@ void TElTreeInplaceEditor::Notification(TComponent* component, TOperation operat
 // start.
 void TElTreeInplaceEditor::StartOperation() {
   SetupEditor();
-  const std::shared_ptr<bool> alive = FAlive;
+  TComponentWatch self(this);
   const bool forCell = FItem != nullptr;
   bool defaultConversion = true;
   TriggerBeforeOperation(defaultConversion);
-  if (!*alive || (forCell && !FItem)) return;
+  if (!self.Component() || (forCell && !FItem)) return;
   DoStartOperation();
   FEditing = true;
 }
@@ -73,14 +72,14 @@ void TElTreeInplaceEditor::StartOperation() {
 // free the editor: what is left of the ending is then the view's.
 void TElTreeInplaceEditor::CompleteOperation(bool accepted) {
   FEditing = false;
-  const std::shared_ptr<bool> alive = FAlive;
+  TComponentWatch self(this);
   bool defaultConversion = true;
   TriggerAfterOperation(accepted, defaultConversion);
-  if (!*alive) return;
+  if (!self.Component()) return;
   TCustomForm* form = FTree ? FTree->GetParentForm() : nullptr;
   FHadActiveControl = form && form->ActiveControl();
   RestoreFocus();
-  if (!*alive) return;
+  if (!self.Component()) return;
   // The view takes the value or drops it, and forgets the editor.
   if (FTree && !FTree->IsDestroying()) {
     if (TElTreeView* view = FTree->View()) {

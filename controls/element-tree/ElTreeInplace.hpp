@@ -6,7 +6,6 @@
 // itself in DoStartOperation and tells whether it is shown in GetVisible.
 #pragma once
 
-#include <memory>
 
 #include "ElTree.hpp"
 
@@ -76,8 +75,6 @@ class TElTreeInplaceEditor : public TComponent {
   bool FEditing = false;
   bool FHadActiveControl = false;
   TElTreeItem* FItem = nullptr;
-  // False once the editor is being freed, read after its handlers ran.
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   int FSectionIndex = -1;
   TElFieldType FCellType = sftText;
   TRect FEditorRect{};

@@ -265,15 +265,17 @@ void TElTreeItems::AddLine(int index, const TElFString& line) {
 
 // ---------------------------------------------------------------- streams
 
-// A handler that raises leaves no half-written record behind, where the
-// stream can be cut back.
+// A handler that raises leaves no half-written record behind where the
+// save started at the stream's end; bytes after a start within the stream
+// are the caller's, and stay.
 void TElTreeItems::SaveToStream(TStream* stream) {
   const Int64 start = stream->Position();
+  const bool atEnd = stream->Size() == start;
   try {
     FRoot->WriteData(stream);
   } catch (...) {
     try {
-      stream->SetSize(start);
+      if (atEnd) stream->SetSize(start);
       stream->SetPosition(start);
     } catch (...) {
     }

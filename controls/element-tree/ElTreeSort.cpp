@@ -429,7 +429,7 @@ void TCustomElTree::Sort(bool recursive) {
   if (!FItems) return;
   DoSortBegin();
   {
-    TElTreeHoldScope sorting(this);
+    TElTreeHoldScope sorting(this, true);
     SortItemChildren(FItems->Root(), recursive);
   }
   DoSortEnd();

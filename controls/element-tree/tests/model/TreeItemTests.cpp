@@ -58,9 +58,15 @@ TEST_F(TreeModelTest, OutsideAnUpdateATextChangeUnderTheAddingModesSortsTheSibli
   EXPECT_EQ(sorts.begins, 1);
   EXPECT_EQ(sorts.depthSeen, 1) << "inside the text change's own bracket";
   EXPECT_FALSE(tree->ResortPending());
+  {
+    TElTreeHoldScope hold(tree);  // a walk that fixed its indexes
+    N("b")->SetText(L"zz");
+    EXPECT_EQ(sorts.begins, 1) << "sorted under a held walk";
+  }
+  EXPECT_EQ(sorts.begins, 2) << "not sorted at the hold's end";
   tree->SetSortSection(3);
   N("z")->SetText(L"y");
-  EXPECT_EQ(sorts.begins, 1) << "another column is sorted";
+  EXPECT_EQ(sorts.begins, 2) << "another column is sorted";
 }
 
 // ---------------------------------------------------------------- focus

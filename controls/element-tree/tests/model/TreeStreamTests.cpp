@@ -185,6 +185,19 @@ TEST_F(TreeStreamTest, SavingMovesNoFocusAndFiresNothing) {
   EXPECT_EQ(saves.count, 6) << "the root and five items";
 }
 
+TEST_F(TreeStreamTest, ARaisingSaveCutsBackOnlyWhatItAppended) {
+  Populate(tree);
+  struct Refuses : TObject { void Save(TObject*, TStream*, TElTreeItem*) { throw Exception("refused"); } } refuses;
+  tree->OnItemSave = TItemSaveEvent(&refuses, &Refuses::Save);
+  for (const std::string& before : {std::string("ab"), std::string(4096, 'x')}) {
+    TMemoryStream stream;
+    stream.WriteBuffer(before.data(), static_cast<std::int32_t>(before.size())), stream.SetPosition(2);
+    EXPECT_THROW(items->SaveToStream(&stream), Exception);
+    EXPECT_EQ(stream.Size(), static_cast<Int64>(before.size())) << before.size();
+    EXPECT_EQ(stream.Position(), 2);
+  }
+}
+
 TEST_F(TreeStreamTest, PassingBitsAndPicturesAreNeverStoredAndTheRootStaysOpen) {
   TElTreeItem* item = items->AddLastChild(nullptr, L"p");
   item->SetImageDrawn(true);

@@ -75,7 +75,10 @@ class TreeWalk : public eltest::WindowTest {
   template <class T> static void Note(const T&, TElTreeItem*&, TElHeaderSection*&) {}
   template <class... T> void Duty(T&&...) {}
   void Duty(TElTreeItem* a, TElTreeItem* b, int& order) { order = a->Tag() - b->Tag(); }
-  void Duty(TElTreeItem* i, int column, TElFString& text) { text = std::to_wstring(i->Tag() + column); }
+  void Duty(TElTreeItem* i, int column, TElFString& text) {
+    text = std::to_wstring(i->Tag() + column);
+    if (editor && !editor->Editing() && !S(8)) FreeAndNil(editor);  // an edit's start reads the text
+  }
   // The line hint's window would lie over the tree: none is shown.
   void Duty(TElTreeItem*, TElHeaderSection*, TElFString&, TElHintWindow*, TPoint, bool& show) { show = false; }
   void Duty(TElTreeItem*, int, TElFieldType, TElTreeInplaceEditor*& given) {
@@ -95,7 +98,7 @@ class TreeWalk : public eltest::WindowTest {
       case 3: doomed = item ? (S(2) ? item->GetNextSibling() : item->GetPrevSibling()) : nullptr; break;
       case 4: if (!S(4)) Items()->Clear(); break;
       case 5: gone = section ? section : Sections()->GetSectionAt(S(Sections()->Count())); break;
-      case 6: if (editor && sender == editor) FreeAndNil(editor);  // what it was given
+      case 6: if (editor && (sender == editor || !S(4))) FreeAndNil(editor);  // what it was given, or from any
               gone = section, doomed = section ? nullptr : item; break;
       case 7: doomed = Items()->GetItem(S(Items()->Count() + 1)); break;
     }
@@ -243,11 +246,12 @@ std::vector<std::pair<const char*, TreeWalk::Op>> TreeWalk::Ops() {
          }
        }},
       {"settings", [this](E) {
-         switch (R(7)) {
+         switch (R(8)) {
            case 0: tree->SetShowColumns(R(4)); break;      case 1: tree->SetFilteredVisibility(B()); break;
            case 2: tree->SetMultiSelect(R(3)); break;      case 3: tree->SetSortMode(static_cast<TSortModes>(R(4))); break;
            case 4: if (!R(6)) tree->SetVirtualityLevel(static_cast<TVirtualityLevel>(R(2))); break;
            case 5: tree->SetMainTreeColumn(I(3)); break;   case 6: tree->SetStickyHeaderSections(B()); break;
+           case 7: tree->SetLinkColor(B() ? clBlue : clRed); break;
          }
        }},
       {"sections", [this](E) {
